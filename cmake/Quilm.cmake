@@ -1,0 +1,104 @@
+# How every folder is built: the compiler's settings, and one function for each kind of target.
+
+set(CMAKE_CXX_STANDARD 20)
+set(CMAKE_CXX_STANDARD_REQUIRED ON)
+set(CMAKE_CXX_EXTENSIONS OFF)
+set(CMAKE_POSITION_INDEPENDENT_CODE ON)
+set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
+
+# Records are built with designated initialisers that leave out the fields with a default.
+add_compile_options(-Wall -Wextra -Wpedantic -Wnon-virtual-dtor -Werror
+                    -Wno-missing-field-initializers -fstack-protector-strong
+                    -ffile-prefix-map=${CMAKE_SOURCE_DIR}/=)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    # GCC 12 raises these falsely inside std::string, std::vector and std::optional.
+    add_compile_options(-Wno-restrict -Wno-maybe-uninitialized -Wno-stringop-overflow -Wno-array-bounds)
+endif()
+
+if(QUILM_SANITIZE)
+    add_compile_options(-fsanitize=${QUILM_SANITIZE} -fno-sanitize-recover=all -fno-omit-frame-pointer)
+    add_link_options(-fsanitize=${QUILM_SANITIZE})
+endif()
+
+find_program(QUILM_CCACHE ccache)
+if(QUILM_CCACHE)
+    set(CMAKE_CXX_COMPILER_LAUNCHER
+        ${CMAKE_COMMAND} -E env CCACHE_BASEDIR=${CMAKE_SOURCE_DIR} CCACHE_NOHASHDIR=1 ${QUILM_CCACHE})
+endif()
+find_program(QUILM_MOLD mold)
+if(QUILM_MOLD AND NOT WIN32)
+    add_link_options(-fuse-ld=mold)
+endif()
+
+find_package(PkgConfig REQUIRED)
+find_package(Threads REQUIRED)
+include(GoogleTest)
+
+# Adds each folder under `parent` that has a CMakeLists.txt.
+function(quilm_add_folders parent)
+    file(GLOB lists CONFIGURE_DEPENDS ${parent}/*/CMakeLists.txt)
+    foreach(list ${lists})
+        cmake_path(GET list PARENT_PATH folder)
+        add_subdirectory(${folder})
+    endforeach()
+endfunction()
+
+# A target's sources: what the patterns match, by default the .cpp files of the current folder.
+function(quilm_gather out)
+    if(NOT ARGN)
+        set(ARGN *.cpp)
+    endif()
+    file(GLOB files CONFIGURE_DEPENDS ${ARGN})
+    set(${out} ${files} PARENT_SCOPE)
+endfunction()
+
+# quilm_library(<name> [SOURCES <pattern>...] [PUBLIC <library>...] [PRIVATE <library>...]) makes quilm_<name>.
+function(quilm_library name)
+    cmake_parse_arguments(arg "" "" "SOURCES;PUBLIC;PRIVATE" ${ARGN})
+    quilm_gather(sources ${arg_SOURCES})
+    add_library(quilm_${name} STATIC ${sources})
+    target_include_directories(quilm_${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
+    if(CMAKE_CURRENT_SOURCE_DIR MATCHES "^${CMAKE_SOURCE_DIR}/tests")
+        target_include_directories(quilm_${name} PUBLIC ${CMAKE_SOURCE_DIR}/tests)
+    endif()
+    target_link_libraries(quilm_${name} PUBLIC ${arg_PUBLIC} PRIVATE ${arg_PRIVATE})
+endfunction()
+
+# quilm_test(<name> LABEL <label> [SOURCES <pattern>...] [LIBRARIES <library>...]) makes <name>_test.
+# Each case runs as a process of its own; QUILM_TEST_DIR is the folder that holds the test and its data.
+function(quilm_test name)
+    cmake_parse_arguments(arg "" "LABEL" "SOURCES;LIBRARIES" ${ARGN})
+    find_package(GTest REQUIRED)
+    quilm_gather(sources ${arg_SOURCES})
+    add_executable(${name}_test ${sources})
+    target_include_directories(${name}_test PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+    target_link_libraries(${name}_test PRIVATE ${arg_LIBRARIES} GTest::gmock_main)
+    target_compile_definitions(${name}_test PRIVATE QUILM_TEST_DIR="${CMAKE_CURRENT_SOURCE_DIR}")
+    # Optimising a test's own code costs far more time than it saves.
+    target_compile_options(${name}_test PRIVATE -O0)
+    gtest_discover_tests(${name}_test DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES
+                         PROPERTIES LABELS ${arg_LABEL} TIMEOUT 180)
+    quilm_test_needs(${arg_LABEL} ${name}_test)
+endfunction()
+
+# Has `./dev test <label>` build these targets, and no others, before it runs.
+function(quilm_test_needs label)
+    if(NOT TARGET tests_${label})
+        add_custom_target(tests_${label})
+    endif()
+    if(ARGN)
+        add_dependencies(tests_${label} ${ARGN})
+    endif()
+endfunction()
+
+# quilm_bench(<name> [SOURCES <pattern>...] [LIBRARIES <library>...]) makes <name>_bench.
+function(quilm_bench name)
+    cmake_parse_arguments(arg "" "" "SOURCES;LIBRARIES" ${ARGN})
+    if(QUILM_SANITIZE)
+        set(exclude EXCLUDE_FROM_ALL)
+    endif()
+    quilm_gather(sources ${arg_SOURCES})
+    add_executable(${name}_bench ${exclude} ${sources})
+    target_include_directories(${name}_bench PRIVATE ${CMAKE_SOURCE_DIR}/bench)
+    target_link_libraries(${name}_bench PRIVATE ${arg_LIBRARIES})
+endfunction()

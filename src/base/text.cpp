@@ -1,0 +1,200 @@
+#include "base/text.h"
+
+#include <cstdint>
+
+#include <unicode/bytestream.h>
+#include <unicode/casemap.h>
+#include <unicode/uchar.h>
+#include <unicode/utf8.h>
+
+#include "base/bytes.h"
+
+namespace quilm::text {
+namespace {
+
+constexpr char32_t kReplacement = 0xFFFD;
+constexpr char32_t kLastSingleUtf16Unit = 0xFFFF;
+
+// Negative for a sequence that is not UTF-8.
+UChar32 pop_checked(std::string_view& rest) {
+    const std::uint8_t* bytes = bytes_of(rest).data();
+    const auto length = static_cast<std::int32_t>(std::min<std::size_t>(rest.size(), U8_MAX_LENGTH));
+    std::int32_t used = 0;
+    UChar32 c = 0;
+    U8_NEXT(bytes, used, length, c);
+    rest.remove_prefix(static_cast<std::size_t>(used));
+    return c;
+}
+
+// The characters from the start whose costs together stay within the budget.
+template <class Cost>
+std::string_view first_within(std::string_view text, std::size_t budget, Cost cost) {
+    std::string_view rest = text;
+    while (!rest.empty()) {
+        std::string_view after = rest;
+        const char32_t c = pop_char(after);
+        const std::size_t price = cost(c, rest.size() - after.size());
+        if (price > budget) {
+            break;
+        }
+        budget -= price;
+        rest = after;
+    }
+    return text.substr(0, text.size() - rest.size());
+}
+
+std::string shift_ascii(std::string_view text, char first, char last, char to_first) {
+    std::string shifted(text);
+    for (char& c : shifted) {
+        if (c >= first && c <= last) {
+            c = static_cast<char>(c - first + to_first);
+        }
+    }
+    return shifted;
+}
+
+}  // namespace
+
+bool is_utf8(std::string_view bytes) {
+    while (!bytes.empty()) {
+        if (pop_checked(bytes) < 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string lossy(std::string_view bytes) {
+    return encode(decode(bytes));
+}
+
+char32_t pop_char(std::string_view& rest) {
+    const UChar32 c = pop_checked(rest);
+    return c < 0 ? kReplacement : static_cast<char32_t>(c);
+}
+
+void push_char(std::string& out, char32_t c) {
+    ByteArray<U8_MAX_LENGTH> bytes{};
+    std::size_t length = 0;
+    U8_APPEND_UNSAFE(bytes, length, c);
+    out += text_of({bytes.data(), length});
+}
+
+std::u32string decode(std::string_view text) {
+    std::u32string chars;
+    while (!text.empty()) {
+        chars += pop_char(text);
+    }
+    return chars;
+}
+
+std::string encode(std::u32string_view chars) {
+    std::string text;
+    for (const char32_t c : chars) {
+        push_char(text, c);
+    }
+    return text;
+}
+
+std::size_t char_count(std::string_view text) {
+    std::size_t count = 0;
+    for (; !text.empty(); ++count) {
+        pop_char(text);
+    }
+    return count;
+}
+
+std::string_view first_chars(std::string_view text, std::size_t count) {
+    return first_within(text, count, [](char32_t, std::size_t) { return 1U; });
+}
+
+std::string_view first_bytes(std::string_view text, std::size_t count) {
+    return first_within(text, count, [](char32_t, std::size_t bytes) { return bytes; });
+}
+
+std::string_view first_utf16_units(std::string_view text, std::size_t count) {
+    return first_within(text, count,
+                        [](char32_t c, std::size_t) { return c > kLastSingleUtf16Unit ? 2U : 1U; });
+}
+
+bool is_letter(char32_t c) {
+    return u_isUAlphabetic(static_cast<UChar32>(c));
+}
+
+bool is_number(char32_t c) {
+    return (U_GET_GC_MASK(static_cast<UChar32>(c)) & U_GC_N_MASK) != 0;
+}
+
+bool is_alphanumeric(char32_t c) {
+    return is_letter(c) || is_number(c);
+}
+
+bool is_space(char32_t c) {
+    return u_isUWhiteSpace(static_cast<UChar32>(c));
+}
+
+bool is_control(char32_t c) {
+    return u_charType(static_cast<UChar32>(c)) == U_CONTROL_CHAR;
+}
+
+bool has_letter(std::string_view text) {
+    while (!text.empty()) {
+        if (is_letter(pop_char(text))) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::string_view trim(std::string_view text) {
+    return trim_end(trim_start(text));
+}
+
+std::string_view trim_start(std::string_view text) {
+    for (std::string_view rest = text; !rest.empty() && is_space(pop_char(rest));) {
+        text = rest;
+    }
+    return text;
+}
+
+std::string_view trim_end(std::string_view text) {
+    std::size_t kept = 0;
+    for (std::string_view rest = text; !rest.empty();) {
+        if (!is_space(pop_char(rest))) {
+            kept = text.size() - rest.size();
+        }
+    }
+    return text.substr(0, kept);
+}
+
+std::string lower(std::string_view text) {
+    if (std::ranges::all_of(bytes_of(text), [](std::uint8_t byte) { return U8_IS_SINGLE(byte); })) {
+        return ascii_lower(text);
+    }
+    std::string lowered;
+    icu::StringByteSink<std::string> sink(&lowered);
+    UErrorCode status = U_ZERO_ERROR;
+    // The root locale: the result must not depend on the user's language.
+    icu::CaseMap::utf8ToLower("", 0, icu::StringPiece(text), sink, nullptr, status);
+    return U_SUCCESS(status) ? lowered : std::string(text);
+}
+
+std::string ascii_lower(std::string_view text) {
+    return shift_ascii(text, 'A', 'Z', 'a');
+}
+
+std::string ascii_upper(std::string_view text) {
+    return shift_ascii(text, 'a', 'z', 'A');
+}
+
+std::vector<std::string_view> split(std::string_view text, char separator) {
+    std::vector<std::string_view> pieces;
+    for (auto end = text.find(separator); end != std::string_view::npos; end = text.find(separator)) {
+        pieces.push_back(text.substr(0, end));
+        text.remove_prefix(end + 1);
+    }
+    pieces.push_back(text);
+    return pieces;
+}
+
+}  // namespace quilm::text
