@@ -1,0 +1,36 @@
+// Builds the pages into the assets that the program embeds: node ui/build.mjs OUT_DIR
+import { copyFile, mkdir, writeFile } from "node:fs/promises";
+import { join } from "node:path";
+import { fileURLToPath } from "node:url";
+
+import { build } from "esbuild";
+
+import { readLocales, tableFaults, tableScript } from "./text_table.mjs";
+
+const here = fileURLToPath(new URL(".", import.meta.url));
+const [outDir] = process.argv.slice(2);
+if (!outDir) {
+  console.error("usage: node ui/build.mjs OUT_DIR");
+  process.exit(2);
+}
+
+const table = await readLocales(join(here, "locales"));
+const faults = tableFaults(table);
+if (faults.length > 0) {
+  console.error(faults.join("\n"));
+  process.exit(1);
+}
+
+await mkdir(outDir, { recursive: true });
+await Promise.all([
+  build({
+    entryPoints: { app: join(here, "src/main.ts"), style: join(here, "styles/style.css") },
+    outdir: outDir,
+    bundle: true,
+    minify: true,
+    charset: "utf8",
+    target: "chrome102",
+  }),
+  writeFile(join(outDir, "i18n.js"), tableScript(table)),
+  ...["index.html", "icon.png"].map((name) => copyFile(join(here, name), join(outDir, name))),
+]);

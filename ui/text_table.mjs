@@ -1,0 +1,53 @@
+// Turns the locale files into the table of texts that the page looks its words up in.
+import { readdir, readFile } from "node:fs/promises";
+import { join } from "node:path";
+
+const LANGUAGES = ["en", "fa", "ar", "ur", "tr", "zh", "id"];
+
+/** The texts of each language that has a file in `folder`, by language code. */
+export async function readLocales(folder) {
+  const files = await readdir(folder);
+  const table = {};
+  for (const code of LANGUAGES.filter((code) => files.includes(`${code}.json`))) {
+    table[code] = JSON.parse(await readFile(join(folder, `${code}.json`), "utf8"));
+  }
+  return table;
+}
+
+// "%%" is matched only to be skipped: each language writes the percent sign its own way.
+function placeholders(text) {
+  const found = text.match(/%%|%(\d\$)?s/g) ?? [];
+  return found
+    .filter((mark) => mark !== "%%")
+    .sort()
+    .join(" ");
+}
+
+function textFault(text, english) {
+  if (english === undefined) {
+    return "is not an English key";
+  }
+  if (typeof text !== "string" || text.trim() === "") {
+    return "is missing or empty";
+  }
+  if (placeholders(text) !== placeholders(english)) {
+    return `has the placeholders [${placeholders(text)}], English has [${placeholders(english)}]`;
+  }
+  return null;
+}
+
+/** One line for every text that is missing, empty, unknown or has other placeholders than the English. */
+export function tableFaults(table) {
+  return Object.entries(table).flatMap(([code, texts]) =>
+    Object.keys({ ...table.en, ...texts }).flatMap((key) => {
+      const fault = textFault(texts[key], table.en[key]);
+      return fault ? [`${code}.json: ${key} ${fault}`] : [];
+    }),
+  );
+}
+
+/** The source of i18n.js, with every language's keys in the English order. */
+export function tableScript(table) {
+  const json = JSON.stringify(table, [...Object.keys(table), ...Object.keys(table.en)]);
+  return `// Generated from ui/locales. Do not edit by hand.\nwindow.I18N = ${json};\n`;
+}
