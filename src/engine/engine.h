@@ -10,11 +10,14 @@
 #include "base/bytes.h"
 #include "base/json_fwd.h"
 #include "base/time.h"
+#include "core/random.h"
 #include "engine/config.h"
 #include "engine/effect.h"
 #include "engine/input.h"
 
 namespace quilm::engine {
+
+class Machine;
 
 // What the runtime goes by when it decides whether, and how soon, to look for the phone over Bluetooth.
 struct PairingFacts {
@@ -32,7 +35,8 @@ struct PairingFacts {
 class Engine {
 public:
     // The first effects wait in `take_effects`.
-    Engine(EngineConfig config, std::optional<ByteView> saved, Millis now);
+    Engine(EngineConfig config, std::optional<ByteView> saved, Millis now,
+           core::Random& random = core::system_random());
     ~Engine();
 
     // True when the saved state given at construction did not parse. The engine then starts afresh, and
@@ -54,7 +58,6 @@ public:
     PairingFacts pairing_facts() const;
 
 private:
-    class Machine;
     std::unique_ptr<Machine> machine_;
 };
 

@@ -29,7 +29,8 @@ public:
     void dispatch_message(Json message);
     void tick();
 
-    // The answer and the held messages belong to one secure session.
+    // The answer belongs to one secure session, the held messages to one link.
+    void forget_answer() { answer_.reset(); }
     void reset();
 
 private:

@@ -1,9 +1,6 @@
 #pragma once
 
-#include <cstddef>
-#include <cstdint>
 #include <functional>
-#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -13,6 +10,7 @@
 
 #include "base/bytes.h"
 #include "base/time.h"
+#include "core/random.h"
 #include "engine/effect.h"
 
 namespace quilm::engine {
@@ -21,9 +19,8 @@ namespace quilm::engine {
 class Turn {
 public:
     using Snapshot = std::function<Bytes()>;  // the state to save, as it is now
-    using Randomness = std::function<void(std::span<std::uint8_t>)>;
 
-    Turn(Millis now, Snapshot snapshot, Randomness randomness);
+    Turn(Millis now, core::Random& random, Snapshot snapshot);
 
     void begin(Millis now) { now_ = now; }
 
@@ -31,6 +28,7 @@ public:
     std::vector<Effect> take_effects();
 
     Millis now() const { return now_; }
+    core::Random& random() { return random_; }
 
     void push_effect(Effect effect);
 
@@ -52,15 +50,12 @@ public:
     // Writes the saved state now, ahead of every later effect.
     void save();
 
-    // Two lower-case hex digits for each of `byte_count` random bytes.
-    std::string random_hex(std::size_t byte_count);
-
 private:
     bool save_due() const;
 
-    Snapshot snapshot_;
-    Randomness randomness_;
     Millis now_;
+    core::Random& random_;
+    Snapshot snapshot_;
     std::vector<Effect> effects_;
     std::vector<std::string_view> changed_views_;
     std::vector<std::string> log_;
