@@ -9,7 +9,7 @@ namespace {
 struct KindInfo {
     IoErrorKind kind;
     std::string_view name;
-    std::optional<std::errc> condition;
+    std::optional<std::errc> condition;  // none where the standard has no portable word for it
 };
 
 using enum IoErrorKind;
@@ -23,24 +23,23 @@ constexpr auto kKinds = std::to_array<KindInfo>({
     {IsADirectory, "IsADirectory", std::errc::is_a_directory},
     {ReadOnlyFilesystem, "ReadOnlyFilesystem", std::errc::read_only_file_system},
     {StorageFull, "StorageFull", std::errc::no_space_on_device},
-    {QuotaExceeded, "QuotaExceeded", std::nullopt},
+    {QuotaExceeded, "QuotaExceeded"},
     {ResourceBusy, "ResourceBusy", std::errc::device_or_resource_busy},
     {InvalidFilename, "InvalidFilename", std::errc::filename_too_long},
-    {ConnectionRefused, "ConnectionRefused", std::errc::connection_refused},
-    {ConnectionReset, "ConnectionReset", std::errc::connection_reset},
-    {ConnectionAborted, "ConnectionAborted", std::errc::connection_aborted},
-    {NotConnected, "NotConnected", std::errc::not_connected},
-    {BrokenPipe, "BrokenPipe", std::errc::broken_pipe},
-    {HostUnreachable, "HostUnreachable", std::errc::host_unreachable},
-    {NetworkUnreachable, "NetworkUnreachable", std::errc::network_unreachable},
-    {NetworkDown, "NetworkDown", std::errc::network_down},
-    {AddrInUse, "AddrInUse", std::errc::address_in_use},
-    {AddrNotAvailable, "AddrNotAvailable", std::errc::address_not_available},
-    {TimedOut, "TimedOut", std::errc::timed_out},
-    {Cancelled, "Cancelled", std::errc::operation_canceled},
-    {UnexpectedEof, "UnexpectedEof", std::nullopt},
+    {ConnectionRefused, "ConnectionRefused"},
+    {ConnectionReset, "ConnectionReset"},
+    {ConnectionAborted, "ConnectionAborted"},
+    {NotConnected, "NotConnected"},
+    {BrokenPipe, "BrokenPipe"},
+    {HostUnreachable, "HostUnreachable"},
+    {NetworkUnreachable, "NetworkUnreachable"},
+    {NetworkDown, "NetworkDown"},
+    {AddrInUse, "AddrInUse"},
+    {TimedOut, "TimedOut"},
+    {Cancelled, "Cancelled"},
+    {UnexpectedEof, "UnexpectedEof"},
     {InvalidInput, "InvalidInput", std::errc::invalid_argument},
-    {InvalidData, "InvalidData", std::nullopt},
+    {InvalidData, "InvalidData"},
 });
 
 }  // namespace

@@ -30,7 +30,6 @@ enum class IoErrorKind {
     NetworkUnreachable,
     NetworkDown,
     AddrInUse,
-    AddrNotAvailable,
     TimedOut,
     Cancelled,
     UnexpectedEof,

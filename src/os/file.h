@@ -35,7 +35,7 @@ public:
     IoResult<void> flush();
 
 private:
-    using Handle = std::intptr_t;
+    using Handle = std::intptr_t;  // a descriptor, or a Windows handle
     static constexpr Handle kClosed = -1;
 
     explicit File(Handle handle) : handle_(handle) {}
