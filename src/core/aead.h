@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 
 #include "base/bytes.h"
 #include "core/secret.h"
@@ -28,9 +29,9 @@ public:
     std::optional<Bytes> open(const Nonce& nonce, ByteView sealed, ByteView associated = {});
 
     // `buffer` holds the plaintext and then room for the tag.
-    void seal_in_place(const Nonce& nonce, MutableByteView buffer, ByteView associated = {});
+    void seal_in_place(const Nonce& nonce, std::span<std::uint8_t> buffer, ByteView associated = {});
     // Gives the plaintext, which takes the ciphertext's place.
-    std::optional<ByteView> open_in_place(const Nonce& nonce, MutableByteView sealed,
+    std::optional<ByteView> open_in_place(const Nonce& nonce, std::span<std::uint8_t> sealed,
                                           ByteView associated = {});
 
 private:

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "base/json.h"
-#include "core/crypto.h"
 
 namespace quilm::core {
 
@@ -27,9 +26,8 @@ public:
 
 private:
     struct Entry {
-        Sha256Digest id;  // hashed, for the sender chooses its length
+        std::string id;
         std::vector<std::optional<std::string>> parts;
-        std::size_t bytes = 0;
     };
 
     std::optional<Json> take(Json message);

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -14,21 +13,11 @@
 #include "engine/config.h"
 #include "engine/effect.h"
 #include "engine/input.h"
+#include "engine/pairing_facts.h"
 
 namespace quilm::engine {
 
 class Machine;
-
-// What the runtime goes by when it decides whether, and how soon, to look for the phone over Bluetooth.
-struct PairingFacts {
-    bool invite_pending = false;
-    bool invite_has_addresses = false;
-    bool trying_code = false;
-    bool paired = false;
-    bool paired_over_ble = false;
-    bool knows_lan_address = false;
-    std::uint32_t failed_lan_links = 0;  // in a row, each closed before it was secure
-};
 
 // The phone-link state machine: one input in, a list of effects out. It has no thread, clock, socket or
 // file, and is used from one thread.
@@ -41,7 +30,7 @@ public:
 
     // True when the saved state given at construction did not parse. The engine then starts afresh, and
     // its first effects save over that state: whoever wants to keep it must set it aside before.
-    bool saved_state_unreadable() const;
+    bool saved_state_unreadable() const { return saved_state_unreadable_; }
 
     [[nodiscard]] std::vector<Effect> take_effects();
     [[nodiscard]] std::vector<Effect> handle(const Input& input, Millis now);
@@ -59,6 +48,7 @@ public:
 
 private:
     std::unique_ptr<Machine> machine_;
+    bool saved_state_unreadable_ = false;
 };
 
 }  // namespace quilm::engine

@@ -2,7 +2,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -10,14 +9,12 @@
 #include "base/bytes.h"
 #include "base/json_fwd.h"
 #include "base/time.h"
-
-namespace quilm::core {
-class SecureLink;
-}
+#include "core/frag_buffer.h"
+#include "core/lan_peer.h"
+#include "core/secure_link.h"
 
 namespace quilm::engine {
 
-class Routes;
 class Turn;
 
 enum class Phase { Unpaired, Searching, Connected, Secure };
@@ -27,22 +24,34 @@ std::string_view phase_name(Phase phase);
 
 enum class Transport { Ble, Lan };
 
-// The one link to the phone: whether it is up, what carries it, and the way out for all we send.
+// How a LAN connection came about.
+struct LanRoute {
+    std::string via;                    // the method that found the phone
+    std::optional<core::LanPeer> peer;  // where, if that is a place to dial again
+    std::uint16_t callback_port = 0;
+    bool hotspot = false;
+};
+
+// The one link to the phone: whether it is up, what carries it, and the way in and out for all that is said.
 class Link {
 public:
     explicit Link(Turn& turn);
-    ~Link();
 
     Phase phase() const { return phase_; }
     bool up() const { return transport_.has_value(); }
     bool on_lan() const { return transport_ == Transport::Lan; }
-    bool secure() const { return session_ != nullptr; }
+    bool on_ble() const { return transport_ == Transport::Ble; }
+    bool secure() const { return session_.has_value(); }
 
     // The largest value that Bluetooth carries in one write.
     std::size_t value_size() const { return value_size_; }
 
-    // Whether the LAN connection runs through the phone's own hotspot.
-    bool hotspot() const;
+    // Empty unless the link is a LAN connection.
+    const LanRoute& lan_route() const { return lan_route_; }
+    bool hotspot() const { return lan_route_.hotspot; }
+
+    Millis connected_since() const { return connected_since_; }
+    Millis last_received() const { return last_received_; }
 
     // Bytes of messages received since the link became secure.
     std::uint64_t received_bytes() const { return received_bytes_; }
@@ -50,25 +59,45 @@ public:
     // Seals and sends a message. It is lost when the link is not secure.
     void send(const Json& message);
     void send_plain(const Json& message);
-
     void send_datagram(ByteView payload);
-
-    // Also counts the datagram as a sign of life. Nothing when the link is not secure.
-    std::optional<Bytes> open_datagram(ByteView sealed);
 
     // While this is on, every datagram goes out on the Wi-Fi path as well.
     void set_wifi_carries(bool carries) { wifi_carries_ = carries; }
     bool wifi_carries() const { return wifi_carries_; }
 
+    // Gives the message that these bytes complete, if they do.
+    core::FragBuffer::Outcome receive(ByteView bytes);
+
+    // What an "x" or an "xb" envelope holds. Nothing when the link is not secure.
+    std::optional<Json> open(const Json& envelope);
+    std::optional<Json> open_bulk(const Json& envelope);
+
+    // Also counts the datagram as a sign of life.
+    std::optional<Bytes> open_datagram(ByteView sealed);
+
     // Asks the transport to drop the link. It stays up here until the transport reports its end.
     void close_link();
 
+    // The steps of the link's life, which only the components in this folder take.
+    void came_up_on_ble(std::size_t value_size);
+    void came_up_on_lan(LanRoute route);
+    void became_secure(core::SecureLink session);
+    void start_over();  // still up, but the session is gone
+    void went_down();
+    void set_searching(bool searching) { phase_ = searching ? Phase::Searching : Phase::Unpaired; }
+
 private:
+    static constexpr std::size_t kValueSizeUntilTold = 182;
+
     Turn& turn_;
     Phase phase_ = Phase::Unpaired;
     std::optional<Transport> transport_;
-    std::unique_ptr<core::SecureLink> session_;
-    std::size_t value_size_ = 182;
+    std::size_t value_size_ = kValueSizeUntilTold;
+    LanRoute lan_route_;
+    std::optional<core::SecureLink> session_;
+    core::FragBuffer fragments_;
+    Millis connected_since_ = 0;
+    Millis last_received_ = 0;
     std::uint64_t received_bytes_ = 0;
     bool wifi_carries_ = false;
 };

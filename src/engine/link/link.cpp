@@ -1,0 +1,132 @@
+#include "engine/link/link.h"
+
+#include <array>
+#include <utility>
+
+#include "base/json.h"
+#include "core/wire.h"
+#include "engine/turn.h"
+
+namespace quilm::engine {
+
+std::string_view phase_name(Phase phase) {
+    constexpr std::array kNames{"Unpaired", "Searching", "Connected", "Secure"};
+    return kNames[static_cast<std::size_t>(phase)];
+}
+
+Link::Link(Turn& turn) : turn_(turn) {}
+
+void Link::send(const Json& message) {
+    if (session_) {
+        send_plain(session_->seal_json(message));
+    }
+}
+
+void Link::send_plain(const Json& message) {
+    if (on_lan()) {
+        turn_.push_effect(effect::Lan{core::lan_command::Send{json::dump(message)}});
+        return;
+    }
+    for (const std::string& value : core::wire::fragment_message(message, value_size_, turn_.random())) {
+        turn_.push_effect(effect::BleWrite{to_bytes(value)});
+    }
+}
+
+void Link::send_datagram(ByteView payload) {
+    if (!session_) {
+        return;
+    }
+    // Sealed once: the phone's replay window then drops whichever copy comes second.
+    Bytes sealed = session_->seal_datagram(payload);
+    if (wifi_carries_) {
+        turn_.push_effect(effect::Wifi{WifiSend{sealed}});
+    }
+    if (on_ble()) {
+        turn_.push_effect(effect::BleAudio{std::move(sealed)});
+    }
+}
+
+core::FragBuffer::Outcome Link::receive(ByteView bytes) {
+    last_received_ = turn_.now();
+    received_bytes_ += bytes.size();
+    std::optional<Json> value = json::parse(text_of(bytes));
+    if (!value) {
+        return {};
+    }
+    if (secure()) {
+        return {.message = fragments_.push(std::move(*value))};
+    }
+    return fragments_.push_limited(std::move(*value));
+}
+
+std::optional<Json> Link::open(const Json& envelope) {
+    if (!session_) {
+        return std::nullopt;
+    }
+    std::optional<Json> message = session_->open_json(envelope);
+    if (!message) {
+        turn_.note("link: a message was dropped ({})", session_->last_error());
+    }
+    return message;
+}
+
+std::optional<Json> Link::open_bulk(const Json& envelope) {
+    auto body = session_ ? session_->open_bulk(envelope) : std::nullopt;
+    if (!body) {
+        return std::nullopt;
+    }
+    const std::optional<Bytes> bytes =
+        body->compressed ? core::wire::inflate(body->bytes) : std::move(body->bytes);
+    return bytes ? json::parse(text_of(*bytes)) : std::nullopt;
+}
+
+std::optional<Bytes> Link::open_datagram(ByteView sealed) {
+    last_received_ = turn_.now();
+    return session_ ? session_->open_datagram(sealed) : std::nullopt;
+}
+
+void Link::close_link() {
+    if (on_lan()) {
+        turn_.push_effect(effect::Lan{core::lan_command::Close{}});
+    } else {
+        turn_.push_effect(effect::Ble{BleDisconnect{}});
+    }
+}
+
+void Link::came_up_on_ble(std::size_t value_size) {
+    transport_ = Transport::Ble;
+    value_size_ = value_size;
+    start_over();
+}
+
+void Link::came_up_on_lan(LanRoute route) {
+    transport_ = Transport::Lan;
+    lan_route_ = std::move(route);
+    start_over();
+}
+
+void Link::became_secure(core::SecureLink session) {
+    phase_ = Phase::Secure;
+    session_.emplace(std::move(session));
+    last_received_ = turn_.now();
+    received_bytes_ = 0;
+    if (on_lan()) {
+        turn_.push_effect(effect::Lan{core::lan_command::SetSecure{true}});
+    }
+}
+
+void Link::start_over() {
+    phase_ = Phase::Connected;
+    connected_since_ = turn_.now();
+    session_.reset();
+    fragments_ = {};
+}
+
+void Link::went_down() {
+    transport_.reset();
+    lan_route_ = {};
+    session_.reset();
+    fragments_ = {};
+}
+
+}  // namespace quilm::engine

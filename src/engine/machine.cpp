@@ -1,0 +1,120 @@
+#include "engine/machine.h"
+
+#include <utility>
+
+#include "base/overloaded.h"
+
+namespace quilm::engine {
+namespace {
+
+template <class... Kinds, class Variant>
+bool is_any(const Variant& value) {
+    return (std::holds_alternative<Kinds>(value) || ...);
+}
+
+}  // namespace
+
+Machine::Machine(EngineConfig config, Saved saved, Millis now, core::Random& random)
+    : config_(std::move(config)),
+      saved_(std::move(saved)),
+      turn_(now, random, [this] { return to_bytes(saved_.to_json()); }) {
+    phone_.add_routes(routes_);
+    gate_.add_routes(routes_);
+    connection_.add_routes(routes_);
+    adb_qr_.add_routes(routes_);
+    log_relay_.add_routes(routes_);
+
+    connection_.start();
+}
+
+void Machine::handle(const Input& input, Millis now) {
+    turn_.begin(now);
+    if (!loses_race(input)) {
+        dispatch(input);
+    }
+}
+
+// Both transports look for the phone at once. The first to come up has the link, and the other is not heard.
+bool Machine::loses_race(const Input& input) {
+    if (link_.on_lan()) {
+        if (is_any<input::BleConnected>(input)) {
+            turn_.note("link: Bluetooth came too late, Wi-Fi has it");
+            turn_.push_effect(effect::Ble{BleStop{}});
+        }
+        return is_any<input::BleConnected, input::LinkClosed, input::Message, input::Voice>(input);
+    }
+    if (const auto* lan = std::get_if<input::Lan>(&input); lan != nullptr && link_.on_ble()) {
+        if (is_any<core::lan_event::Connected>(lan->event)) {
+            turn_.note("link: Wi-Fi came too late, Bluetooth has it");
+            turn_.push_effect(effect::Lan{core::lan_command::Stop{}});
+        }
+        return !is_any<core::lan_event::Note>(lan->event);
+    }
+    return false;
+}
+
+void Machine::dispatch(const Input& input) {
+    std::visit(Overloaded{
+                   [this](const input::BleConnected& ble) { connection_.on_ble_connected(ble.value_size); },
+                   [this](const input::LinkClosed&) { connection_.on_ble_closed(); },
+                   [this](const input::Message& message) { connection_.receive(message.bytes); },
+                   [](const input::Voice&) {},
+                   [this](const input::Lan& lan) { connection_.on_lan_event(lan.event); },
+                   [](const input::Wifi&) {},
+                   [this](const input::Tick&) { tick(); },
+                   [](const input::Transfer&) {},
+                   [this](const input::Command& user) { command(user.command); },
+                   [](const input::Mic&) {},
+               },
+               input);
+}
+
+void Machine::command(const Json& command) {
+    const std::string name = json::text(command, "cmd");
+    if (!routes_.run_command(name, command)) {
+        turn_.note("button: unknown {}", name);
+    }
+}
+
+void Machine::on_phone_message(std::string_view kind, const Json& message) {
+    routes_.deliver(kind, message);
+}
+
+void Machine::tick() {
+    log_relay_.tick(call_slot_.live());
+    connection_.tick();
+    gate_.tick();
+    adb_qr_.tick();
+}
+
+void Machine::on_link_secure() {
+    log_relay_.on_link_secure();
+}
+
+void Machine::on_link_closed(Transport) {
+    adb_qr_.close();
+    log_relay_.on_link_closed();
+}
+
+void Machine::on_other_phone() {
+    drop_phone();
+}
+
+void Machine::on_forgotten() {
+    drop_phone();
+}
+
+// What is the same whether the phone is forgotten or another takes its place.
+void Machine::drop_phone() {
+    phone_.reset();
+    log_relay_.reset();
+    for (const char* view : {"contacts", "calls", "threads", "thread", "call", "missed", "missed_clear"}) {
+        turn_.changed(view);
+    }
+}
+
+void Machine::on_serving() {}
+
+void Machine::on_device() {}
+
+}  // namespace quilm::engine

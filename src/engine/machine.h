@@ -1,0 +1,64 @@
+#pragma once
+
+#include <functional>
+#include <string_view>
+
+#include "engine/adb_qr.h"
+#include "engine/calls/call.h"
+#include "engine/config.h"
+#include "engine/input.h"
+#include "engine/link/connection.h"
+#include "engine/link/link_events.h"
+#include "engine/logrelay/log_relay.h"
+#include "engine/model/saved.h"
+#include "engine/phone_info.h"
+#include "engine/routes.h"
+#include "engine/service_gate.h"
+#include "engine/turn.h"
+
+namespace quilm::engine {
+
+// The engine's components, and the only place that knows them all: who is handed what, who hears of what,
+// and in which order.
+class Machine final : private LinkEvents {
+public:
+    Machine(EngineConfig config, Saved saved, Millis now, core::Random& random);
+    Machine(const Machine&) = delete;
+    Machine& operator=(const Machine&) = delete;
+
+    void handle(const Input& input, Millis now);
+
+    Turn& turn() { return turn_; }
+    const Routes& routes() const { return routes_; }
+    const Connection& connection() const { return connection_; }
+
+private:
+    bool loses_race(const Input& input);
+    void dispatch(const Input& input);
+    void command(const Json& command);
+    void on_phone_message(std::string_view kind, const Json& message);
+    void tick();
+
+    void on_link_secure() override;
+    void on_link_closed(Transport transport) override;
+    void on_other_phone() override;
+    void on_forgotten() override;
+    void on_serving();
+    void on_device();
+    void drop_phone();
+
+    const EngineConfig config_;
+    Saved saved_;
+    Turn turn_;
+    Routes routes_;
+    Link link_{turn_};
+    PhoneInfo phone_{turn_, saved_, [this] { on_device(); }};
+    ServiceGate gate_{turn_, std::bind_front(&Machine::on_phone_message, this), [this] { on_serving(); }};
+    Connection connection_{turn_, link_, saved_, gate_, *this, config_};
+
+    CallSlot call_slot_;
+    AdbQr adb_qr_{turn_, link_};
+    LogRelay log_relay_{turn_, link_, phone_, gate_, config_};
+};
+
+}  // namespace quilm::engine
