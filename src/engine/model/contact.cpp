@@ -51,6 +51,7 @@ void ContactBook::build_index(std::string_view cc) const {
             by_number_key_.try_emplace(model::number_key(entry.number, cc), i);
         }
     }
+    by_number_key_.erase("");  // or a contact's blank number would put its name on every withheld one
     indexed_cc_ = cc;
 }
 
