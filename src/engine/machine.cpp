@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "base/overloaded.h"
+#include "engine/views/store_views.h"
 
 namespace quilm::engine {
 namespace {
@@ -21,6 +22,13 @@ Machine::Machine(EngineConfig config, Saved saved, Millis now, core::Random& ran
     phone_.add_routes(routes_);
     gate_.add_routes(routes_);
     connection_.add_routes(routes_);
+    text_sender_.add_routes(routes_);
+    text_inbox_.add_routes(routes_);
+    text_courier_.add_routes(routes_);
+    text_state_.add_routes(routes_);
+    missed_calls_.add_routes(routes_);
+    lists_.add_routes(routes_);
+    views::add_store_views(routes_, saved_.stores, phone_);
     adb_qr_.add_routes(routes_);
     log_relay_.add_routes(routes_);
 
@@ -82,7 +90,9 @@ void Machine::on_phone_message(std::string_view kind, const Json& message) {
 
 void Machine::tick() {
     log_relay_.tick(call_slot_.live());
+    text_courier_.tick();
     connection_.tick();
+    text_sender_.tick();
     gate_.tick();
     adb_qr_.tick();
 }
@@ -94,6 +104,7 @@ void Machine::on_link_secure() {
 void Machine::on_link_closed(Transport) {
     adb_qr_.close();
     log_relay_.on_link_closed();
+    lists_.on_link_closed();
 }
 
 void Machine::on_other_phone() {
@@ -107,14 +118,24 @@ void Machine::on_forgotten() {
 // What is the same whether the phone is forgotten or another takes its place.
 void Machine::drop_phone() {
     phone_.reset();
+    text_sender_.reset();
+    lists_.reset();
     log_relay_.reset();
     for (const char* view : {"contacts", "calls", "threads", "thread", "call", "missed", "missed_clear"}) {
         turn_.changed(view);
     }
 }
 
-void Machine::on_serving() {}
+void Machine::on_serving() {
+    lists_.refresh_lists();
+    text_sender_.send_waiting_texts();
+    text_courier_.on_serving();
+    missed_calls_.send_calls_seen();
+}
 
-void Machine::on_device() {}
+void Machine::on_device() {
+    missed_calls_.on_device();
+    text_courier_.on_device();
+}
 
 }  // namespace quilm::engine

@@ -9,11 +9,17 @@
 #include "engine/input.h"
 #include "engine/link/connection.h"
 #include "engine/link/link_events.h"
+#include "engine/lists/list_sync.h"
+#include "engine/lists/missed_calls.h"
 #include "engine/logrelay/log_relay.h"
 #include "engine/model/saved.h"
 #include "engine/phone_info.h"
 #include "engine/routes.h"
 #include "engine/service_gate.h"
+#include "engine/texts/text_courier.h"
+#include "engine/texts/text_inbox.h"
+#include "engine/texts/text_sender.h"
+#include "engine/texts/text_state.h"
 #include "engine/turn.h"
 
 namespace quilm::engine {
@@ -57,6 +63,12 @@ private:
     Connection connection_{turn_, link_, saved_, gate_, *this, config_};
 
     CallSlot call_slot_;
+    TextSender text_sender_{turn_, link_, phone_, gate_, saved_.stores};
+    TextInbox text_inbox_{turn_, link_, phone_, saved_.stores};
+    TextCourier text_courier_{turn_, link_, phone_, gate_, call_slot_, saved_.stores};
+    TextState text_state_{turn_, link_, phone_, text_courier_, saved_.stores};
+    MissedCalls missed_calls_{turn_, link_, phone_, gate_, call_slot_, saved_.stores};
+    ListSync lists_{turn_, link_, phone_, gate_, missed_calls_, saved_.stores};
     AdbQr adb_qr_{turn_, link_};
     LogRelay log_relay_{turn_, link_, phone_, gate_, config_};
 };
