@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
-#include <span>
 
 #include "base/bytes.h"
 #include "core/secret.h"
@@ -29,9 +28,9 @@ public:
     std::optional<Bytes> open(const Nonce& nonce, ByteView sealed, ByteView associated = {});
 
     // `buffer` holds the plaintext and then room for the tag.
-    void seal_in_place(const Nonce& nonce, std::span<std::uint8_t> buffer, ByteView associated = {});
+    void seal_in_place(const Nonce& nonce, MutableByteView buffer, ByteView associated = {});
     // Gives the plaintext, which takes the ciphertext's place.
-    std::optional<ByteView> open_in_place(const Nonce& nonce, std::span<std::uint8_t> sealed,
+    std::optional<ByteView> open_in_place(const Nonce& nonce, MutableByteView sealed,
                                           ByteView associated = {});
 
 private:

@@ -1,10 +1,9 @@
 #pragma once
 
 #include <cstddef>
-#include <cstdint>
 #include <initializer_list>
+#include <memory>
 #include <optional>
-#include <span>
 #include <string>
 #include <string_view>
 
@@ -20,12 +19,26 @@ using Sha256Digest = ByteArray<32>;
 // An uncompressed point: 0x04, then x and y.
 using P256Public = ByteArray<65>;
 
+// Hashes a stream piece by piece.
+class Sha256 {
+public:
+    Sha256();
+    Sha256(Sha256&&) noexcept;
+    Sha256& operator=(Sha256&&) noexcept;
+    ~Sha256();
+
+    void update(ByteView bytes);
+    // The digest of everything so far; more may follow.
+    Sha256Digest digest() const;
+
+private:
+    struct Context;
+    std::unique_ptr<Context> context_;
+};
+
 class P256Secret;
 
 namespace crypto {
-
-// Several byte strings that are hashed as if they were one.
-using Parts = std::initializer_list<ByteView>;
 
 Bytes random_bytes(std::size_t count);
 
@@ -34,11 +47,21 @@ std::string b64_encode(ByteView bytes);
 std::optional<Bytes> b64_decode(std::string_view text);
 std::optional<Bytes> b64_member(const Json& message, std::string_view key);
 
+// The standard alphabet with its padding, in which pictures travel.
+std::optional<Bytes> b64_decode_standard(std::string_view text);
+
 Sha256Digest sha256(ByteView message);
-Secret<64> sha512(Parts message);
+Secret<64> sha512(ByteView message);
 Sha256Digest hmac_sha256(ByteView key, ByteView message);
-Sha256Digest hmac_parts(ByteView key, Parts message);
-void hkdf_sha256(ByteView ikm, ByteView salt, ByteView info, std::span<std::uint8_t> out);
+Sha256Digest hmac_parts(ByteView key, std::initializer_list<ByteView> message);
+void hkdf_sha256(ByteView ikm, ByteView salt, ByteView info, MutableByteView out);
+
+// The first N bytes of the HMAC.
+template <std::size_t N>
+ByteArray<N> short_hmac(ByteView key, std::initializer_list<ByteView> message) {
+    const Sha256Digest whole = hmac_parts(key, message);
+    return *to_array<N>(ByteView(whole).first(N));
+}
 
 // Takes the same time wherever two strings of one length differ.
 bool ct_eq(ByteView a, ByteView b);

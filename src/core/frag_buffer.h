@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/json.h"
+#include "core/crypto.h"
 
 namespace quilm::core {
 
@@ -26,8 +27,9 @@ public:
 
 private:
     struct Entry {
-        std::string id;
+        Sha256Digest id;  // hashed, for the sender chooses its length
         std::vector<std::optional<std::string>> parts;
+        std::size_t bytes = 0;
     };
 
     std::optional<Json> take(Json message);

@@ -30,9 +30,9 @@ public:
 
     Bytes seal_frame(std::uint8_t type, ByteView payload);
     // `frame` is `ft::kFrameOverhead` bytes longer than the payload, which stands at `ft::kPayloadOffset`.
-    void seal_frame_in_place(std::uint8_t type, std::span<std::uint8_t> frame);
+    void seal_frame_in_place(std::uint8_t type, MutableByteView frame);
     // Opens, in place, the bytes that follow a frame's length.
-    std::optional<FtRecord> open_record(std::span<std::uint8_t> body);
+    std::optional<FtRecord> open_record(MutableByteView body);
 
 private:
     Nonce next_nonce();
@@ -53,7 +53,7 @@ constexpr std::size_t kServerHeaderSize = 52;
 constexpr std::size_t kLengthSize = 4;
 constexpr std::size_t kPayloadOffset = kLengthSize + 1;
 constexpr std::size_t kFrameOverhead = kPayloadOffset + Aead::kTagSize;
-constexpr std::size_t kMaxPayload = std::size_t{513} * 1024;
+constexpr std::size_t kMaxPayload = 513 * kKiB;
 
 Bytes client_hello(ByteView session_id, const FtSalt& client_salt);
 

@@ -10,8 +10,7 @@ namespace quilm::core::labels {
 
 // Compiles only when the text has exactly the length that the protocol gives the label.
 template <std::size_t Length, std::size_t Size>
-    requires(Size == Length + 1)
-consteval ByteArray<Length> label(const char (&text)[Size]) {
+requires(Size == Length + 1) consteval ByteArray<Length> label(const char (&text)[Size]) {
     ByteArray<Length> bytes{};
     for (std::size_t i = 0; i < Length; ++i) {
         bytes[i] = static_cast<std::uint8_t>(text[i]);

@@ -7,8 +7,8 @@
 #include <variant>
 #include <vector>
 
+#include "base/ipv4.h"
 #include "base/json_fwd.h"
-#include "core/ipv4.h"
 #include "core/lan_net.h"
 
 namespace quilm::core {

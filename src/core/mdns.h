@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "base/bytes.h"
+#include "base/ipv4.h"
 #include "core/advert.h"
-#include "core/ipv4.h"
 
 namespace quilm::core {
 

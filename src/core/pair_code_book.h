@@ -49,6 +49,7 @@ public:
     std::optional<Millis> next_try(Millis now);
 
     bool has_attempt() const { return attempt_.has_value(); }
+    bool proof_sent() const { return attempt_ && attempt_->proof_sent; }
     const Tally& tally() const { return tally_; }
 
     // Each list is sorted, and holds only phones that were started before.

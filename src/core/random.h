@@ -1,8 +1,6 @@
 #pragma once
 
 #include <cstddef>
-#include <cstdint>
-#include <span>
 
 #include "base/bytes.h"
 
@@ -13,7 +11,7 @@ class Random {
 public:
     virtual ~Random() = default;
 
-    virtual void fill(std::span<std::uint8_t> out) = 0;
+    virtual void fill(MutableByteView out) = 0;
 
     Bytes bytes(std::size_t count) {
         Bytes out(count);

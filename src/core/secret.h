@@ -10,7 +10,7 @@
 namespace quilm::core {
 
 // Overwrites memory in a way that the optimiser cannot drop.
-void wipe(std::span<std::uint8_t> bytes);
+void wipe(MutableByteView bytes);
 
 // Key material of a fixed size, wiped when it goes away.
 template <std::size_t N>

@@ -23,7 +23,7 @@ struct Record {
 
 namespace wire {
 
-constexpr std::size_t kMaxInflatedBytes = std::size_t{64} * 1024 * 1024;
+constexpr std::size_t kMaxInflatedBytes = 64 * kMiB;
 
 // The texts to send for a message on a link whose values hold `limit` bytes: itself, or its "frag" parts.
 std::vector<std::string> fragment_message(const Json& message, std::size_t limit, Random& random);
