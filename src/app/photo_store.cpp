@@ -1,0 +1,47 @@
+#include "app/photo_store.h"
+
+#include "base/log.h"
+#include "engine/model/numbers.h"
+#include "os/file.h"
+
+namespace quilm::app {
+namespace {
+
+constexpr log::Target kLog{"quilm_app::storage"};
+
+}  // namespace
+
+PhotoStore::PhotoStore(const fs::path& data_folder) : folder_(data_folder / "photos") {
+    os::create_folder(folder_);
+}
+
+void PhotoStore::save(const std::string& id, ByteView jpeg) const {
+    if (const auto path = path_of(id)) {
+        os::replace_file(*path, jpeg);
+    }
+}
+
+std::optional<Bytes> PhotoStore::read(const std::string& id) const {
+    if (const auto path = path_of(id)) {
+        if (auto jpeg = os::read_file(*path)) {
+            return std::move(*jpeg);
+        }
+    }
+    return std::nullopt;
+}
+
+void PhotoStore::clear() const {
+    if (const auto removed = os::remove_all(folder_); !removed) {
+        kLog.warn("storage: the contact photos could not be removed ({})", removed.error().kind_name());
+    }
+    os::create_folder(folder_);
+}
+
+std::optional<fs::path> PhotoStore::path_of(const std::string& id) const {
+    if (!engine::model::is_hex_id(id)) {
+        return std::nullopt;
+    }
+    return folder_ / path_from_utf8(id + ".jpg");
+}
+
+}  // namespace quilm::app
