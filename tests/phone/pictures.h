@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "base/bytes.h"
+#include "core/picture.h"
+
+namespace quilm::phone {
+
+// A QR code with its quiet zone, `scale` pixels to a module.
+core::GreyImage qr_image(std::string_view text, int scale = 6);
+Bytes to_png(const core::GreyImage& image);
+
+// A small PNG of a head and shoulders, in a colour that follows from the name.
+Bytes portrait(std::string_view name);
+
+// As pictures travel in JSON: the standard alphabet, padded.
+std::string padded_base64(ByteView bytes);
+// Sixteen hexadecimal digits that name some content.
+std::string short_hash(ByteView content);
+
+}  // namespace quilm::phone
