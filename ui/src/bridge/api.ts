@@ -1,0 +1,65 @@
+import type { Command } from "./commands";
+import type { UiEvent } from "./events";
+import type { Autostart, NativePrefs, Views } from "./views";
+
+declare global {
+  interface Window {
+    quilmShell: {
+      invoke(name: string, args: object): Promise<unknown>;
+      listen(channel: string, handler: (event: UiEvent) => void): void;
+    };
+  }
+}
+
+const ASK_AGAIN_MS = 500;
+
+function invoke<Reply>(name: string, args: object = {}): Promise<Reply> {
+  return window.quilmShell.invoke(name, args) as Promise<Reply>;
+}
+
+/** For commands whose failure the user could do nothing about. */
+function post(name: string, args: object = {}): void {
+  invoke(name, args).catch((error) => console.warn(`${name}: ${error}`));
+}
+
+/** A view, or null when the runtime does not answer in time. */
+function view<Name extends keyof Views>(what: Name, arg = ""): Promise<Views[Name] | null> {
+  return invoke<Views[Name] | null>("view", { what, arg }).catch(() => null);
+}
+
+/** A view that is never null of itself, asked for until the runtime answers. */
+async function awaitView<Name extends keyof Views>(what: Name, arg = ""): Promise<NonNullable<Views[Name]>> {
+  for (;;) {
+    const answer = await view(what, arg);
+    if (answer !== null) {
+      return answer;
+    }
+    await new Promise((resolve) => setTimeout(resolve, ASK_AGAIN_MS));
+  }
+}
+
+/** The page's one door to native code. */
+export const api = {
+  view,
+  awaitView,
+  cmd: (cmd: Command) => post("command", { cmd }),
+  on: (handler: (event: UiEvent) => void) => window.quilmShell.listen("quilm", handler),
+
+  log: () => invoke<string[]>("log_lines"),
+  saveLog: (name: string, lines: string[]) => invoke<string>("save_log", { name, lines }),
+  filesPick: () => post("files_pick"),
+  filesShow: (name: string | null) => post("files_show", { name }),
+  screenLocked: () => invoke<boolean>("screen_locked").catch(() => false),
+  native: (labels: Record<string, string>) => post("set_native_labels", { labels }),
+  updateOpen: () => post("update_open"),
+  licences: () => post("licences_show"),
+  nativePrefs: () => invoke<NativePrefs>("native_prefs").catch(() => null),
+  requestNotifications: () => invoke("request_notifications").catch(() => null),
+  setAutostart: (on: boolean) => invoke<Autostart>("set_autostart", { on }).catch(() => null),
+  broadcastPrefs: () => post("broadcast_prefs"),
+  windowDo: (what: "window_minimize" | "window_hide") => post(what),
+
+  // Keys and ids come from the phone: encoded, they cannot leave the address or the style that holds it.
+  photo: (key: string) => `http://quilm-photo.localhost/${encodeURIComponent(key)}`,
+  thumb: (id: string) => `http://quilm-thumb.localhost/${encodeURIComponent(id.replace(":", "-"))}`,
+};

@@ -1,0 +1,70 @@
+// Keeps the state's copies of the views up to date.
+import { api } from "../bridge/api";
+import type { KeptViews } from "../bridge/views";
+import { Directory } from "../lib/directory";
+import { refreshThread } from "./navigation";
+import { render } from "./redraw";
+import { S } from "./state";
+
+type Name = keyof KeptViews;
+
+const KEEP: { [View in Name]: (view: KeptViews[View]) => void } = {
+  link: (link) => Object.assign(S, { link }, link.paired && { code: "", codeBad: null }),
+  contacts: (contacts) => (S.contacts = new Directory(contacts)),
+  calls: (calls) => (S.calls = calls),
+  threads: (threads) => (S.threads = threads),
+  missed: (missed) => (S.missed = missed),
+  files: (files) => (S.files = files),
+  browse: (browse) => (S.browse = browse),
+  log: (log) => (S.lg = log),
+  storage: (storage) => Object.assign(S, { storage, storageRetrying: false }),
+  bluetooth: (problem) => (S.btBad = problem),
+  call: (call) => Object.assign(S, { call }, !call && { callKeypad: false }),
+  adbqr: (adbqr) => (S.adbqr = adbqr),
+};
+
+/** For these null is an answer. For the others it means that the runtime gave none. */
+const NULLABLE: Name[] = ["call", "adbqr"];
+const NEVER_NULL = (Object.keys(KEEP) as Name[]).filter((name) => !NULLABLE.includes(name));
+
+const changeCount = new Map<Name, number>();
+
+export function isKeptView(name: string): name is Name {
+  return Object.hasOwn(KEEP, name);
+}
+
+/** Takes the copy of a view that an event brought. */
+export function viewChanged<View extends Name>(name: View, view: KeptViews[View]): void {
+  if (view !== null || NULLABLE.includes(name)) {
+    changeCount.set(name, (changeCount.get(name) ?? 0) + 1);
+    KEEP[name](view);
+    render();
+  }
+}
+
+async function fetchView<View extends Name>(name: View): Promise<void> {
+  const changesBefore = changeCount.get(name);
+  const view = await (NULLABLE.includes(name) ? api.view(name) : api.awaitView(name));
+  // An event that overtook the answer is at least as new.
+  if (changeCount.get(name) === changesBefore) {
+    KEEP[name](view as KeptViews[View]);
+  }
+}
+
+async function fetchNativePrefs(): Promise<void> {
+  S.native = (await api.nativePrefs()) ?? S.native;
+}
+
+export async function refreshNativePrefs(): Promise<void> {
+  await fetchNativePrefs();
+  render();
+}
+
+/** Fetches every view. What the user typed and where they are stays. */
+export async function load(): Promise<void> {
+  await Promise.all([...NEVER_NULL.map(fetchView), fetchNativePrefs()]);
+  // Only now that the runtime is known to answer can a null be believed.
+  await Promise.all(NULLABLE.map(fetchView));
+  render();
+  await refreshThread();
+}

@@ -1,0 +1,83 @@
+import type { Contact } from "../bridge/views";
+import { loc } from "./i18n";
+import { digits, matchKey } from "./numbers";
+
+export interface ContactNumber {
+  contact: Contact;
+  number: string;
+  digits: string;
+}
+
+/** The phone's contacts, indexed so that finding one by number does not walk thousands of them. */
+export class Directory {
+  private readonly numbers: ContactNumber[];
+  private readonly byNumber = new Map<string, Contact>();
+  private sorted?: { locale: string; contacts: Contact[] };
+
+  constructor(private readonly contacts: readonly Contact[]) {
+    this.numbers = contacts.flatMap((contact) =>
+      contact.p.map(([number]) => ({ contact, number, digits: digits(number) })),
+    );
+    for (const entry of this.numbers) {
+      const key = matchKey(entry.digits);
+      if (key && !this.byNumber.has(key)) {
+        this.byNumber.set(key, entry.contact);
+      }
+    }
+  }
+
+  byId(id: string): Contact | undefined {
+    return this.contacts.find((contact) => contact.id === id);
+  }
+
+  contactOf(number: string): Contact | undefined {
+    return this.byNumber.get(matchKey(number));
+  }
+
+  nameOf(number: string): string | undefined {
+    return this.contactOf(number)?.n;
+  }
+
+  photoOf(number: string): string | null | undefined {
+    return this.contactOf(number)?.ph;
+  }
+
+  /** The contacts whose name or one of whose numbers holds the search text, sorted by name. */
+  search(text: string): Contact[] {
+    const name = text.trim().toLowerCase();
+    const byNumber = new Set(this.numbersHolding(digits(text)).map((entry) => entry.contact));
+    return this.byName().filter((contact) => byNumber.has(contact) || contact.n.toLowerCase().includes(name));
+  }
+
+  /** The numbers to offer for a recipient that is being typed. */
+  suggest(text: string): ContactNumber[] {
+    const name = text.trim().toLowerCase();
+    if (!name) {
+      return [];
+    }
+    const byNumber = new Set(this.numbersHolding(digits(text)));
+    return this.numbers.filter(
+      (entry) => byNumber.has(entry) || entry.contact.n.toLowerCase().includes(name),
+    );
+  }
+
+  /** The number to offer for what the keypad holds: one that starts with it, else one that contains it. */
+  dialMatch(dialled: string): ContactNumber | undefined {
+    const typed = dialled.length < 2 ? "" : digits(dialled);
+    const holding = this.numbersHolding(typed);
+    return holding.find((entry) => entry.digits.startsWith(typed)) ?? holding[0];
+  }
+
+  private numbersHolding(typed: string): ContactNumber[] {
+    return typed ? this.numbers.filter((entry) => entry.digits.includes(typed)) : [];
+  }
+
+  private byName(): Contact[] {
+    const locale = loc();
+    if (this.sorted?.locale !== locale) {
+      const { compare } = new Intl.Collator(locale);
+      this.sorted = { locale, contacts: [...this.contacts].sort((a, b) => compare(a.n, b.n)) };
+    }
+    return this.sorted.contacts;
+  }
+}

@@ -1,0 +1,47 @@
+// A list of thousands is drawn only as far as the user has scrolled, so opening and searching it stay quick.
+import { render } from "../frame/redraw";
+import { $, isNear } from "../lib/dom";
+import { type Content, html } from "../lib/html";
+
+/** Enough to reach well beyond the window, so that the next rows are always asked for by a scroll. */
+const FIRST_ROWS = 60;
+const GROWTH = 1.5;
+
+let limit = FIRST_ROWS;
+
+/** How many rows the list on screen may draw. */
+export function rowLimit(): number {
+  return limit;
+}
+
+export function setRowLimit(rows = FIRST_ROWS): void {
+  limit = rows;
+}
+
+/** Stands where a list of `total` rows was cut off. */
+export function moreMark(total: number): Content {
+  return (
+    total > limit &&
+    html`
+      <div id="more"></div>
+    `
+  );
+}
+
+function onScroll({ target: scroller }: Event): void {
+  const mark = $("#more");
+  if (!mark || !(scroller instanceof Element) || !scroller.contains(mark) || !isNear(mark)) {
+    return;
+  }
+  const growsUpwards = mark === scroller.firstElementChild;
+  const fromBottom = scroller.scrollHeight - scroller.scrollTop;
+  limit = Math.ceil(limit * GROWTH);
+  render();
+  if (growsUpwards) {
+    scroller.scrollTop = scroller.scrollHeight - fromBottom;
+  }
+}
+
+export function wireLongLists(): void {
+  document.addEventListener("scroll", onScroll, { capture: true });
+}
