@@ -30,7 +30,7 @@ export async function openThread(peer: string): Promise<void> {
   const thread = await api.awaitView("thread", peer);
   // A slow answer must not pull the user away from where they went meanwhile.
   if (wantedPeer === peer && viewId() === from) {
-    go("push", { tab: "messages", peer, thread });
+    go("push", { tab: "messages", peer, thread, stickMsgs: true });
     api.cmd({ cmd: "read", peer });
   }
 }

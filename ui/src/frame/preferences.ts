@@ -5,7 +5,6 @@ import { render } from "./redraw";
 import { mountTitlebar } from "./titlebar";
 
 const root = document.documentElement;
-const systemDark = matchMedia("(prefers-color-scheme: dark)");
 
 export function theme(): string {
   return localStorage.getItem("theme") ?? "auto";
@@ -17,7 +16,6 @@ function applyTheme(): void {
   } else {
     root.dataset.theme = theme();
   }
-  root.classList.toggle("dark", theme() === "dark" || (theme() !== "light" && systemDark.matches));
 }
 
 export function setTheme(choice: string): void {
@@ -38,7 +36,6 @@ export function setLang(code: string): void {
 }
 
 export function applyPreferences(): void {
-  systemDark.addEventListener("change", applyTheme);
   applyTheme();
   setLang(startLanguage(localStorage.getItem("lang"), navigator.language));
 }

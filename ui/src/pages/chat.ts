@@ -3,7 +3,7 @@ import { api } from "../bridge/api";
 import type { TextRow, ThreadRow } from "../bridge/views";
 import { S, threadOf } from "../frame/state";
 import { copyText } from "../lib/clipboard";
-import { $, byId, on, onPick } from "../lib/dom";
+import { $, byId, offerFocus, on, onPick } from "../lib/dom";
 import { draw } from "../lib/draw";
 import { type Content, html, type Html, ltr } from "../lib/html";
 import { isolate, T } from "../lib/i18n";
@@ -15,7 +15,7 @@ import { avatar, type Person } from "../widgets/avatar";
 import { backBtn, callButton, named } from "../widgets/controls";
 import { ICON } from "../widgets/icons";
 import { moreMark, rowLimit } from "../widgets/long_list";
-import { composer, settleComposer } from "./composer";
+import { composer, textArea } from "./composer";
 import { deleteConversation, deleteText } from "./deletion";
 
 const AVATAR_SIZE = 40;
@@ -132,7 +132,7 @@ export function paneChat(pane: HTMLElement, peer: string, opened: boolean): void
     `,
   );
   if (canReply) {
-    settleComposer(opened);
+    offerFocus(textArea(), opened);
   }
   if (showNewest) {
     const list = byId("msgs");

@@ -2,7 +2,7 @@
 import { api } from "../bridge/api";
 import { render } from "../frame/redraw";
 import { draftOf, S } from "../frame/state";
-import { byId, offerFocus, on, onPick } from "../lib/dom";
+import { byId, on, onPick } from "../lib/dom";
 import { html, type Html } from "../lib/html";
 import { T } from "../lib/i18n";
 import { keyOf } from "../lib/numbers";
@@ -10,7 +10,7 @@ import { named } from "../widgets/controls";
 import { emojiPanel } from "../widgets/emoji_panel";
 import { ICON } from "../widgets/icons";
 
-const textArea = () => byId<HTMLTextAreaElement>("body");
+export const textArea = () => byId<HTMLTextAreaElement>("body");
 
 // The hidden copy of the draft gives the row its height, so the text area grows without being measured.
 export function composer(peer: string): Html {
@@ -42,10 +42,6 @@ export function composer(peer: string): Html {
       </button>
     </form>
   `;
-}
-
-export function settleComposer(opened: boolean): void {
-  offerFocus(textArea(), opened);
 }
 
 function keepDraft(text: string): void {

@@ -1,0 +1,19 @@
+import { fileURLToPath } from "node:url";
+
+import { build } from "esbuild";
+
+import { readLocales } from "../../ui/text_table.mjs";
+
+const ui = (path) => fileURLToPath(new URL(`../../ui/${path}`, import.meta.url));
+
+/** What these modules of ui/src export, bundled together so that they share their state, with the real texts. */
+export async function load(...modules) {
+  globalThis.window = { I18N: await readLocales(ui("locales")) };
+  const { outputFiles } = await build({
+    stdin: { contents: modules.map((name) => `export * from "./${name}";`).join(""), resolveDir: ui("src") },
+    bundle: true,
+    format: "esm",
+    write: false,
+  });
+  return import(`data:text/javascript;base64,${Buffer.from(outputFiles[0].contents).toString("base64")}`);
+}
