@@ -29,6 +29,8 @@ Machine::Machine(EngineConfig config, Saved saved, Millis now, core::Random& ran
     missed_calls_.add_routes(routes_);
     lists_.add_routes(routes_);
     views::add_store_views(routes_, saved_.stores, phone_);
+    wifi_.add_routes(routes_);
+    calls_.add_routes(routes_);
     adb_qr_.add_routes(routes_);
     log_relay_.add_routes(routes_);
 
@@ -66,13 +68,13 @@ void Machine::dispatch(const Input& input) {
                    [this](const input::BleConnected& ble) { connection_.on_ble_connected(ble.value_size); },
                    [this](const input::LinkClosed&) { connection_.on_ble_closed(); },
                    [this](const input::Message& message) { connection_.receive(message.bytes); },
-                   [](const input::Voice&) {},
+                   [this](const input::Voice& voice) { calls_.on_voice(voice.datagram); },
                    [this](const input::Lan& lan) { connection_.on_lan_event(lan.event); },
-                   [](const input::Wifi&) {},
+                   [this](const input::Wifi& wifi) { wifi_.on_report(wifi.event); },
                    [this](const input::Tick&) { tick(); },
                    [](const input::Transfer&) {},
                    [this](const input::Command& user) { command(user.command); },
-                   [](const input::Mic&) {},
+                   [this](const input::Mic& mic) { voice_.on_mic(mic.samples); },
                },
                input);
 }
@@ -85,23 +87,31 @@ void Machine::command(const Json& command) {
 }
 
 void Machine::on_phone_message(std::string_view kind, const Json& message) {
+    calls_.before_phone_message(kind, message);
     routes_.deliver(kind, message);
 }
 
 void Machine::tick() {
+    wifi_.tick();
     log_relay_.tick(call_slot_.live());
     text_courier_.tick();
     connection_.tick();
+    calls_.tick();
+    quality_.tick();
     text_sender_.tick();
     gate_.tick();
     adb_qr_.tick();
 }
 
 void Machine::on_link_secure() {
+    calls_.on_link_secure();
+    quality_.on_link_secure();
     log_relay_.on_link_secure();
 }
 
-void Machine::on_link_closed(Transport) {
+void Machine::on_link_closed(Transport transport) {
+    wifi_.reset("the link closed");
+    calls_.on_link_closed(transport);
     adb_qr_.close();
     log_relay_.on_link_closed();
     lists_.on_link_closed();
@@ -112,12 +122,14 @@ void Machine::on_other_phone() {
 }
 
 void Machine::on_forgotten() {
+    wifi_.reset("forgotten");
     drop_phone();
 }
 
 // What is the same whether the phone is forgotten or another takes its place.
 void Machine::drop_phone() {
     phone_.reset();
+    calls_.on_phone_gone();
     text_sender_.reset();
     lists_.reset();
     log_relay_.reset();

@@ -5,6 +5,10 @@
 
 #include "engine/adb_qr.h"
 #include "engine/calls/call.h"
+#include "engine/calls/call_voice.h"
+#include "engine/calls/calls.h"
+#include "engine/calls/quality_reports.h"
+#include "engine/calls/wifi_path_state.h"
 #include "engine/config.h"
 #include "engine/input.h"
 #include "engine/link/connection.h"
@@ -69,6 +73,16 @@ private:
     TextState text_state_{turn_, link_, phone_, text_courier_, saved_.stores};
     MissedCalls missed_calls_{turn_, link_, phone_, gate_, call_slot_, saved_.stores};
     ListSync lists_{turn_, link_, phone_, gate_, missed_calls_, saved_.stores};
+    CallVoice voice_{turn_, link_};
+    WifiPathState wifi_{turn_,
+                        link_,
+                        phone_,
+                        gate_,
+                        call_slot_,
+                        {.resume_open_call = [this] { return calls_.resume_open_call(); },
+                         .on_voice = [this](ByteView sealed) { calls_.on_voice(sealed); }}};
+    Calls calls_{turn_, link_, saved_, phone_, gate_, call_slot_, voice_, wifi_, missed_calls_};
+    QualityReports quality_{turn_, link_, phone_, call_slot_, voice_};
     AdbQr adb_qr_{turn_, link_};
     LogRelay log_relay_{turn_, link_, phone_, gate_, config_};
 };

@@ -41,6 +41,7 @@ struct Call {
     // "answer" and "hangup" are repeated a few times, until the phone shows that it has followed.
     std::optional<Millis> answer_sent_at;
     std::optional<Millis> hangup_sent_at;
+    bool answer_taken = false;
     std::uint8_t answer_repeats = 0;
     std::uint8_t hangup_repeats = 0;
     std::uint8_t ring_answers = 0;
