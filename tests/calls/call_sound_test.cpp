@@ -1,0 +1,89 @@
+#include "app/call_sound.h"
+
+#include <algorithm>
+#include <random>
+
+#include <gmock/gmock.h>
+
+#include "base/channel.h"
+#include "sound/private_pulse.h"
+#include "sound/waves.h"
+#include "support/scoped_env.h"
+#include "support/wait.h"
+
+namespace quilm::app {
+namespace {
+
+using audio::Samples;
+using test::PrivatePulse;
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+struct Sound : testing::Test {
+    Samples next_frame() { return frames.receive_for(test::kPatience).value(); }
+
+    // Plays noise, a frame for each frame heard, until the level of the last second heard is one that
+    // `wanted` takes.
+    template <class Wanted>
+    bool microphone_comes_to(Wanted wanted) {
+        std::minstd_rand random;
+        return test::eventually([&] {
+            Samples heard;
+            while (heard.size() < audio::kSampleRate) {
+                const Samples frame = next_frame();
+                heard.insert(heard.end(), frame.begin(), frame.end());
+                Samples noise(frame.size());
+                std::ranges::generate(noise, [&] { return static_cast<int>(random() % 8001) - 4000; });
+                sound.play(noise);
+            }
+            return wanted(test::level(heard));
+        });
+    }
+
+    test::ScopedEnv echo{"QUILM_ECHO", std::nullopt};
+    test::ScopedEnv fake_mic{"QUILM_FAKE_MIC", std::nullopt};
+    Channel<Samples> frames;
+    std::vector<std::string> failures;
+    CallSound sound{[this](Samples frame) { frames.send(std::move(frame)); },
+                    [this](std::string_view what, const std::string& why) {
+                        failures.push_back(std::string(what) + ": " + why);
+                    }};
+};
+
+TEST_F(Sound, KeepsTheSpeakerOutOfTheMicrophoneUnlessToldNotTo) {
+    const PrivatePulse pulse(PrivatePulse::Room::Echoing);
+    {
+        const test::ScopedEnv off("QUILM_ECHO", "0");
+        sound.set_call_sound(true);
+        EXPECT_TRUE(microphone_comes_to([](double level) { return level > 1200; }));
+        sound.set_call_sound(false);
+    }
+    const test::ScopedEnv still_on("QUILM_ECHO", "false");
+    sound.set_call_sound(true);
+    int quiet_seconds = 0;
+    EXPECT_TRUE(microphone_comes_to([&](double level) { return level < 120 && ++quiet_seconds == 2; }));
+    sound.set_call_sound(false);
+    EXPECT_THAT(failures, IsEmpty());
+}
+
+TEST_F(Sound, ReportsEachDeviceThatIsMissing) {
+    const PrivatePulse pulse(PrivatePulse::Room::NoDevices);
+    sound.set_call_sound(false);
+    sound.set_call_sound(true);
+    EXPECT_THAT(failures, ElementsAre("mic: no microphone", "speaker: no speaker"));
+}
+
+TEST_F(Sound, PutsAToneInTheMicrophonesPlaceOnRequest) {
+    const PrivatePulse pulse(PrivatePulse::Room::NoDevices);
+    const test::ScopedEnv fake("QUILM_FAKE_MIC", "");
+    sound.set_call_sound(true);
+    EXPECT_THAT(failures, ElementsAre("speaker: no speaker"));
+    Samples first = next_frame();
+    EXPECT_EQ(first.size(), audio::kFrameSamples);
+    first.resize(5);
+    EXPECT_THAT(first, ElementsAre(0, 1015, 2000, 2929, 3772));
+    EXPECT_EQ(next_frame().front(), -5025);
+}
+
+}  // namespace
+}  // namespace quilm::app
