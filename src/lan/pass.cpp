@@ -1,0 +1,64 @@
+#include "lan/pass.h"
+
+#include <algorithm>
+
+#include <fmt/core.h>
+
+#include "base/text.h"
+#include "core/subnet.h"
+#include "os/network.h"
+
+namespace quilm::lan {
+namespace {
+
+core::NetFacts network_facts(const std::stop_token& stop) {
+    const os::Networks networks = os::current_networks(stop);
+    core::NetFacts facts;
+    for (const auto& [address, prefix_length] : networks.addresses) {
+        const auto cidr = core::lan::cidr(address, prefix_length);
+        const auto broadcast = core::lan::broadcast_addr(address, prefix_length);
+        if (cidr && std::ranges::count(facts.cidrs, *cidr) == 0) {
+            facts.cidrs.push_back(*cidr);
+        }
+        if (broadcast && std::ranges::count(facts.broadcasts, *broadcast) == 0) {
+            facts.broadcasts.push_back(*broadcast);
+        }
+    }
+    for (const Ipv4 gateway : networks.gateways) {
+        facts.gateways.push_back(gateway.to_string());
+    }
+    if (networks.wifi_name) {
+        facts.ssid = text::lossy(*networks.wifi_name);
+    }
+    return facts;
+}
+
+}  // namespace
+
+Found::Found(net::TcpStream stream, Candidate candidate)
+    : stream(std::move(stream)),
+      candidate(std::move(candidate)),
+      note(fmt::format("lan: found by {}", this->candidate.method)) {}
+
+Pass::Pass(std::stop_token stop) : stop_(std::move(stop)), facts_(network_facts(stop_)) {}
+
+std::optional<Found> Pass::dial(const Candidate& candidate, std::chrono::milliseconds limit) {
+    const auto address = Ipv4::parse(text::trim(candidate.peer.host));
+    if (!address || !address->is_private() || candidate.peer.port == 0) {
+        return std::nullopt;
+    }
+    auto stream = net::TcpStream::connect({*address, candidate.peer.port}, {limit, stop_});
+    if (!stream) {
+        seen_.connect_failed = true;
+        return std::nullopt;
+    }
+    return Found(std::move(*stream), candidate);
+}
+
+std::string_view reason_word(const core::LanProblem& problem) {
+    const auto* networks = std::get_if<core::LanProblem::DifferentNetwork>(&problem.kind);
+    const bool named = networks != nullptr && networks->phone_ssid && networks->pc_ssid;
+    return named ? "different_network_named" : problem.kind_name();
+}
+
+}  // namespace quilm::lan
