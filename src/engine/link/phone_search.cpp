@@ -5,6 +5,7 @@
 #include <span>
 #include <utility>
 
+#include "base/text.h"
 #include "core/advert.h"
 #include "core/lan_net.h"
 #include "engine/link/identity.h"
@@ -105,9 +106,11 @@ void PhoneSearch::on_network_report(const Json& message) {
     const core::LanNet report = core::LanNet::parse(message);
     if (report.port != 0 && !report.ips.empty()) {
         // Of a phone with several addresses, the one that has worked before is the best guess.
-        const auto last = remembered();
-        const bool still_there = last && std::ranges::find(report.ips, last->host) != report.ips.end();
-        remember({still_there ? last->host : report.ips.front(), report.port});
+        const auto known = std::ranges::find_if(report.ips, [last = remembered()](const std::string& ip) {
+            return last && last->host == text::trim(ip);
+        });
+        const std::string& host = known != report.ips.end() ? *known : report.ips.front();
+        remember({std::string(text::trim(host)), report.port});
     }
     saved_.lan_net = report.to_json();
     turn_.mark_dirty();
