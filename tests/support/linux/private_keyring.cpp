@@ -11,16 +11,6 @@ namespace {
 constexpr const char* kService = "org.freedesktop.secrets";
 constexpr const char* kServicePath = "/org/freedesktop/secrets";
 
-// Without service folders the bus starts nothing by itself: no second keyring, and no password dialog.
-Command bus_in(const TempFolder& home) {
-    const std::string config =
-        "<busconfig><type>session</type><listen>unix:path=" + (home / "bus").string() +
-        R"(</listen><policy context="default"><allow own="*"/>)"
-        R"(<allow send_destination="*"/><allow receive_sender="*"/></policy></busconfig>)";
-    return {"dbus-daemon", "--nofork", "--syslog-only", "--print-address",
-            "--config-file=" + home.write("bus.conf", config).string()};
-}
-
 std::string call(const std::string& service, const std::string& path, const std::string& method,
                  const std::string& argument) {
     return run({"dbus-send", "--session", "--print-reply", "--dest=" + service, path, method, argument});
@@ -39,8 +29,7 @@ bool has_default_keyring() {
 
 }  // namespace
 
-PrivateKeyring::PrivateKeyring()
-    : bus_(bus_in(home_)), address_("DBUS_SESSION_BUS_ADDRESS", bus_.read_line().value()) {
+PrivateKeyring::PrivateKeyring() {
     restart();
 }
 

@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "support/linux/private_bus.h"
 #include "support/linux/subprocess.h"
 #include "support/scoped_env.h"
 #include "support/temp_folder.h"
@@ -28,8 +29,7 @@ public:
 
 private:
     TempFolder home_;
-    Subprocess bus_;
-    ScopedEnv address_;
+    PrivateBus bus_;
     std::optional<Subprocess> daemon_;
 };
 
