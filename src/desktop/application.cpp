@@ -1,0 +1,100 @@
+#include "desktop/application.h"
+
+#include <functional>
+#include <utility>
+
+#include <QCoreApplication>
+
+#include "desktop/convert.h"
+#include "desktop/desktop_services.h"
+#include "shell/product.h"
+#include "toast/notifier.h"
+
+namespace quilm::desktop {
+namespace {
+
+constexpr int kMaxWorkers = 16;
+constexpr int kMaxThumbWorkers = 64;
+constexpr int kTrayIconSide = 64;
+
+#ifdef NDEBUG
+constexpr toast::Build kBuild = toast::Build::Release;
+#else
+constexpr toast::Build kBuild = toast::Build::Development;
+#endif
+
+shell::ShellConfig shell_config(const shell::Folders& folders, const QImage& icon) {
+    const std::string executable = path_to_utf8(path_from_qt(QCoreApplication::applicationFilePath()));
+    return {
+        .folders = folders,
+        .icon = image_from_qt(icon.scaledToWidth(kTrayIconSide, Qt::SmoothTransformation)),
+        .aumid = toast::user_model_id(product::kIdentifier, executable, kBuild),
+        .fetch_latest_release = std::bind_front(shell::update::fetch_latest_release, product::kUpdateHost),
+    };
+}
+
+}  // namespace
+
+Application::Application(shell::Folders folders, const shell::Assets& assets, const QImage& icon)
+    : folders_(std::move(folders)),
+      scheduler_(kMaxWorkers),
+      thumb_workers_(kMaxThumbWorkers),
+      schemes_(assets, app_, thumb_workers_),
+      bridge_(std::bind_front(&shell::Shell::invoke, &shell_)),
+      profile_(folders_.data / "webview", schemes_, gate_),
+      page_(profile_, bridge_),
+      window_(page_, icon),
+      toasts_(make_toast_center(tray_)),
+      shell_({app_, scheduler_, window_, bridge_, tray_, opener_, *toasts_, [this] { quit(); }},
+             shell_config(folders_, icon)) {
+    connect_to_shell();
+
+    page_.set_system_theme(theme_.dark());
+    QObject::connect(&theme_, &SystemTheme::changed, &page_, &WebPage::set_system_theme);
+    follow_desktop_settings(theme_);
+
+    // When the session ends, this signal may be the last that the process sees.
+    QObject::connect(qApp, &QCoreApplication::aboutToQuit, &window_, [this] { stop(); });
+}
+
+Application::~Application() {
+    stop();
+}
+
+Result<void> Application::start() {
+    const auto started = app_.start(folders_, [this](app::UiEvent event) {
+        scheduler_.post([this, event = std::move(event)] { shell_.on_engine_event(event); });
+    });
+    return started.map([this] {
+        page_.load(main_page_address());
+        show_main_window();
+    });
+}
+
+void Application::show_main_window() {
+    shell_.show_main_window();
+}
+
+void Application::quit() {
+    // Not quit(), which would ask the window first, and the window never agrees to close.
+    scheduler_.post([] { QCoreApplication::exit(0); });
+}
+
+void Application::connect_to_shell() {
+    QObject::connect(&window_, &WebWindow::files_dragged, [this](bool over) { shell_.on_drag(over); });
+    QObject::connect(&window_, &WebWindow::files_dropped,
+                     [this](const std::vector<fs::path>& paths) { shell_.on_drop(paths); });
+    QObject::connect(&tray_, &TrayIcon::clicked, [this] { shell_.show_main_window(); });
+    QObject::connect(&tray_, &TrayIcon::item_chosen,
+                     [this](const QString& id) { shell_.on_tray_menu(id.toStdString()); });
+}
+
+// The runtime goes first: that releases the workers that are waiting for it.
+void Application::stop() {
+    window_.hide();
+    app_.stop();
+    scheduler_.stop();
+    thumb_workers_.stop();
+}
+
+}  // namespace quilm::desktop
