@@ -9,7 +9,7 @@ namespace {
 using namespace std::chrono_literals;
 
 // A farewell is often queued just before the close, and is given this long to leave.
-constexpr auto kDrainLimit = 250ms;
+constexpr auto kDrainLimit = 500ms;
 
 // A handshake takes a few frames. Beyond those, a peer that has proved nothing is read slowly, so that it
 // cannot fill our memory faster than the engine empties it.

@@ -1,0 +1,158 @@
+#include <gmock/gmock.h>
+
+#include "lan/lan_fixture.h"
+#include "lan/lookup.h"
+#include "support/wait.h"
+
+namespace quilm::lan {
+namespace {
+
+using core::LanPeer;
+
+// A pass listens for under a second, which a busy machine can let go by. So these tests look at what the
+// search comes to, over as many passes as it takes.
+class Discovery : public LanFixture {
+protected:
+    std::string connection() {
+        const std::string note = next_news();
+        return note + "; " + next();
+    }
+
+    bool comes_to_say(const std::string& words) {
+        return test::eventually([&] { return next() == words; });
+    }
+
+    const phone::Place kElsewhere{.addresses = {kPhoneAddress}, .port = 5000};
+};
+
+TEST_F(Discovery, FindsThePhoneWhereItLastWas) {
+    phone_listens(5000);
+    lan->post(command::Find{kKey, LanPeer{kPhone, 5000}});
+    EXPECT_EQ(connection(), "lan: found by last; connected by last to 192.168.77.3:5000");
+}
+
+TEST_F(Discovery, DialsAGatewayAtThePortThatItAnswers) {
+    make_phone_the_gateway();
+    phone_listens(5000);
+    phone_answers_probes(kKey, kElsewhere);
+    EXPECT_TRUE(test::eventually([&] {
+        lan->post(command::Stop{});
+        lan->post(command::Find{kKey});
+        return connection() == "lan: found by gateway; connected by gateway to 192.168.77.3:5000";
+    }));
+}
+
+TEST_F(Discovery, TakesASilentGatewayForThePhonesHotspot) {
+    make_phone_the_gateway();
+    phone_listens(6000);
+    lan->post(command::Find{.key = kKey, .net = core::LanNet{.port = 6000}});
+    EXPECT_EQ(connection(), "lan: found by gateway; connected by gateway to 192.168.77.3:6000, hotspot");
+
+    phone_listens();
+    lan->post(command::PairAt{});
+    EXPECT_EQ(connection(), "lan: found by gateway; connected by gateway to 192.168.77.3:47821, hotspot");
+    lan->post(command::AskCode{});
+    EXPECT_EQ(connection(),
+              "lan: a phone to ask about the typed code, by gateway; "
+              "connected by code to 192.168.77.3:47821, hotspot");
+}
+
+TEST_F(Discovery, FindsThePhoneByBroadcast) {
+    phone_listens(5000);
+    phone_answers_probes(kKey, {.port = 5000, .hotspot = true});
+    lan->post(command::Find{kKey});
+    EXPECT_EQ(connection(), "lan: found by broadcast; connected by broadcast to 192.168.77.3:5000, hotspot");
+}
+
+TEST_F(Discovery, EverySearchFindsAPhoneThatZeroconfAnnounces) {
+    phone_listens(5000);
+    test::Subprocess responder(as_phone(
+        {"/usr/bin/python3", QUILM_TEST_DIR "/announce.py", kPhone, "5000", to_hex(advert_of(kKey))}));
+    ASSERT_EQ(responder.read_line(), "announced");
+
+    lan->post(command::Find{kKey});
+    EXPECT_EQ(connection(), "lan: found by mdns; connected by mdns to 192.168.77.3:5000");
+    lan->post(command::PairAt{});
+    EXPECT_EQ(connection(), "lan: found by mdns; connected by mdns to 192.168.77.3:5000");
+    lan->post(command::AskCode{});
+    EXPECT_EQ(connection(),
+              "lan: a phone to ask about the typed code, by mdns; connected by code to 192.168.77.3:5000");
+}
+
+TEST_F(Discovery, LeavesSomebodyElsesPhoneAlone) {
+    phone_listens(5000);
+    phone_answers_mdns(kOtherKey, kElsewhere);
+    phone_answers_probes(kOtherKey, kElsewhere);
+    lan->post(command::Find{kKey});
+    EXPECT_EQ(next(), "lan: not found (phone_wifi_off)");
+}
+
+TEST_F(Discovery, DropsAnswersFromOutsideItsOwnNetworks) {
+    phone_answers_mdns(kKey, {.addresses = {Ipv4::from_octets(10, 9, 9, 9), kPhoneAddress}});
+    const std::vector<std::string> own{"192.168.77.0/24"};
+    EXPECT_TRUE(test::eventually([] { return discover::mdns_any({}, {}).size() == 2; }));
+    EXPECT_TRUE(test::eventually([&] {
+        return discover::mdns_any(own, {}) == std::vector{MdnsAnswer{{kPhone, kPhonePort}, false, true}};
+    }));
+}
+
+TEST_F(Discovery, DialsOnlyThePrivateAddressesOfAnInvite) {
+    const auto local = net::TcpListener::bind({net::kLoopback, kPhonePort}).value();
+    test::run(as_phone({"ip", "address", "add", "203.0.113.9/32", "dev", "lan0"}));
+    phone_listens();
+    lan->post(command::PairAt{.hosts = {"127.0.0.1", "203.0.113.9", "localhost", kPhone}, .port = 0});
+    EXPECT_EQ(connection(), "lan: found by qr; connected by qr to 192.168.77.3:47821");
+}
+
+TEST_F(Discovery, AvoidsALastPlaceThatHungUpBeforeItWasSecure) {
+    phone_listens();
+    const command::Find find{kKey, LanPeer{kPhone, kPhonePort}};
+    for (const bool secure : {true, false}) {
+        lan->post(find);
+        ASSERT_EQ(connection(), "lan: found by last; connected by last to 192.168.77.3:47821");
+        lan->post(command::SetSecure{secure});
+        phone_accepts().shutdown();
+        ASSERT_EQ(next(), "closed: closed by phone");
+    }
+    lan->post(find);
+    EXPECT_EQ(next(), "lan: not found (phone_wifi_off)");
+}
+
+TEST_F(Discovery, SaysThatTheComputerIsOfflineAndNoticesWhenItIsBack) {
+    unplug();
+    lan->post(command::AskCode{});
+    EXPECT_EQ(next(), "lan: nobody to ask about the typed code (0 seen, computer_offline)");
+    lan->post(command::Find{kKey, LanPeer{kPhone, kPhonePort}});
+    EXPECT_TRUE(comes_to_say("lan: not found (computer_offline)"));
+
+    plug_in();
+    phone_listens();
+    EXPECT_EQ(next_news(), "lan: found by last");
+}
+
+TEST_F(Discovery, BlamesAFirewallWhenThePhoneAnswersButCannotBeDialled) {
+    phone_answers_probes(kKey, kElsewhere);
+    lan->post(command::Find{kKey});
+    EXPECT_TRUE(comes_to_say("lan: not found (firewall_blocked)"));
+}
+
+TEST_F(Discovery, BlamesTheRouterWhenThePhoneIsAnnouncedButCannotBeDialled) {
+    phone_answers_mdns(kKey, kElsewhere, true);
+    lan->post(command::Find{kKey});
+    EXPECT_TRUE(comes_to_say("lan: not found (client_isolation)"));
+    lan->post(command::AskCode{});
+    EXPECT_TRUE(comes_to_say("lan: nobody to ask about the typed code (1 seen, client_isolation)"));
+    lan->post(command::AskCode{.skip = {{kPhone, 5000}}});
+    EXPECT_TRUE(comes_to_say("lan: nobody to ask about the typed code (1 seen, no reason seen)"));
+}
+
+TEST_F(Discovery, SaysWhenThePhoneIsOnAnotherNetwork) {
+    lan->post(command::PairAt{.hosts = {"10.1.2.3"}});
+    EXPECT_EQ(next(), "lan: not found (different_network)");
+
+    const core::LanProblem named{core::LanProblem::DifferentNetwork{"Home", "Office"}};
+    EXPECT_EQ(reason_word(named), "different_network_named");
+}
+
+}  // namespace
+}  // namespace quilm::lan
