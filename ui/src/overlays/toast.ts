@@ -7,11 +7,7 @@ export function toast(text: string): void {
   if (!text) {
     return;
   }
-  const notice = Object.assign(document.createElement("div"), {
-    className: "toast",
-    dir: "auto",
-    textContent: text,
-  });
+  const notice = Object.assign(document.createElement("div"), { className: "toast", textContent: text });
   byId("toasts").append(notice);
   setTimeout(() => notice.remove(), TOAST_MS);
 }

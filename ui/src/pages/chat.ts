@@ -65,7 +65,7 @@ function chatHead(peer: string, row: ThreadRow | undefined): Html {
 
 function codeButton(code: string): Html {
   return html`
-    <div class="otp"><button data-otp="${code}">${T("copy_code", isolate(code))}</button></div>
+    <div class="otp"><button dir="auto" data-otp="${code}">${T("copy_code", isolate(code))}</button></div>
   `;
 }
 

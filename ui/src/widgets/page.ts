@@ -11,6 +11,8 @@ import { storageMessage, updateBar } from "./notices";
 
 /** Rows after this one rise together. */
 const LAST_STAGGER = 12;
+/** Rows from this one on start below the window, and thousands of them rising would stall it. */
+const FIRST_STILL_ROW = 20;
 
 export function page(content: Content, look = ""): Html {
   return html`
@@ -97,7 +99,7 @@ export function stagger(index: number): Html {
 /** The attributes of a list row that opens a page. */
 export function rowAttributes(key: string, index: number): Html {
   return html`
-    role="button" tabindex="0" data-key="${key}" ${stagger(index)}
+    role="button" tabindex="0" data-key="${key}" ${index < FIRST_STILL_ROW && stagger(index)}
   `;
 }
 
