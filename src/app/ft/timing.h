@@ -13,6 +13,7 @@ struct FtTiming {
     Duration shortest_dial{3'000};
     Duration first_wave{2'500};
     Duration later_wave{4'000};
+    Duration handshake_grace{1'000};  // what a wave allows beyond the time to connect
     Duration between_waves{500};
     Duration first_backoff{1'000};
     Duration longest_backoff{8'000};

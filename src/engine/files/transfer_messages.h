@@ -6,18 +6,20 @@
 #include <variant>
 #include <vector>
 
-#include "base/bytes.h"
+#include "base/ipv4.h"
 #include "base/time.h"
+#include "core/aead.h"
+#include "core/secret.h"
 
 // What the engine orders of the file-transfer and browse workers, and what they report back.
 namespace quilm::engine {
 
 // Where the phone serves one transfer or browse session, and the key to it.
 struct FtTarget {
-    std::vector<std::string> addresses;
+    std::vector<Ipv4> addresses;
     std::string transfer_id;
-    ByteArray<32> key{};
-    std::string cipher;  // "chacha"; any other word means AES-256-GCM
+    core::SymmetricKey key;
+    core::CipherKind cipher = core::CipherKind::Aes256Gcm;
     std::uint16_t port = 0;
 };
 
