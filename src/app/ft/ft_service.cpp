@@ -12,13 +12,14 @@ void FtService::resume() {
     const std::lock_guard lock(mutex_);
     paused_ = false;
     ++resumes_;
-    resumed_.notify_all();
+    changed_.notify_all();
 }
 
 void FtService::stop() {
-    stop_.request_stop();
     const std::lock_guard lock(mutex_);
     cut_.request_stop();
+    stop_.request_stop();
+    changed_.notify_all();
 }
 
 void FtService::pause_unless_resumed_during(const Run& run) {
@@ -30,7 +31,7 @@ void FtService::pause_unless_resumed_during(const Run& run) {
 
 std::optional<FtService::Run> FtService::wait_to_run() {
     std::unique_lock lock(mutex_);
-    resumed_.wait(lock, stop_.get_token(), [this] { return !paused_; });
+    changed_.wait(lock, [this] { return !paused_ || stop_.stop_requested(); });
     if (stop_.stop_requested()) {
         return std::nullopt;
     }

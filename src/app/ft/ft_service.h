@@ -33,7 +33,7 @@ public:
 private:
     std::stop_source stop_;
     std::mutex mutex_;
-    std::condition_variable_any resumed_;
+    std::condition_variable changed_;
     std::stop_source cut_;
     bool paused_ = false;
     std::uint64_t resumes_ = 0;
