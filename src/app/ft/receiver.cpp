@@ -41,7 +41,7 @@ FtResult<void> receive_bytes(os::File& part, const Segment& segment, FtConn& con
         }
         if (record->type == FtConn::kJson) {
             return ft::parse_record(record->payload).and_then([&](const Json& end) {
-                return verify(end, digest.finish(), tally.bytes() < segment.length.value_or(0));
+                return verify(end, digest.digest(), tally.bytes() < segment.length.value_or(0));
             });
         }
         // Past its end lies the next segment, which may have been verified already.

@@ -29,7 +29,7 @@ FtResult<Json> send_bytes(const os::File& source, const Segment& segment, FtConn
         }
         tally.add(size);
     }
-    return conn.ask({{"op", "seg_end"}, {"sha", to_hex(digest.finish())}});
+    return conn.ask({{"op", "seg_end"}, {"sha", to_hex(digest.digest())}});
 }
 
 }  // namespace

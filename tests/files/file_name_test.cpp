@@ -1,0 +1,53 @@
+#include "app/ft/file_name.h"
+
+#include <gmock/gmock.h>
+
+namespace quilm::app::ft {
+namespace {
+
+std::string repeated(std::string_view piece, std::size_t times) {
+    std::string text;
+    while (times-- > 0) {
+        text += piece;
+    }
+    return text;
+}
+
+TEST(FileName, IsMadeSafeForEverySystem) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"Ünï 写真.jpg", "Ünï 写真.jpg"},
+        {"a/b\\c:d?.txt", "c_d_.txt"},
+        {"../../.ssh/", "file"},
+        {std::string("a\0b\n\x7f\u0085<>\"|*", 12), "a_b________"},
+        {". hidden .", "hidden"},
+        {".quilm-abcdef-0.part", "quilm-abcdef-0.part"},
+        {"...", "file"},
+        {"con.txt", "_con.txt"},
+        {"nul", "_nul"},
+        {"aux .tar.gz", "_aux .tar.gz"},
+        {"COM4.log", "_COM4.log"},
+        {"lpt9", "_lpt9"},
+        {"com².txt", "_com².txt"},
+        {"conout$", "_conout$"},
+        {"COM10.log", "COM10.log"},
+        {"console", "console"},
+        {repeated("a", 200), repeated("a", 150)},
+        {repeated("a", 149) + " b", repeated("a", 149)},
+        {"con" + repeated(" ", 147) + "x", "_con"},
+        {repeated("a", 146) + ".exe" + repeated("b", 9) + ".jpg", repeated("a", 146) + ".jpg"},
+        {repeated("写", 140) + ".jpeg", repeated("写", 83) + ".jpeg"},
+        {"nul." + repeated("写", 82) + "a.jpg", "_nul." + repeated("写", 82) + ".jpg"},
+    };
+    for (const auto& [name, safe] : cases) {
+        EXPECT_EQ(safe_file_name(name), safe) << name;
+    }
+}
+
+TEST(FileName, TakesItsNumberBeforeTheExtensionAndStillFits) {
+    EXPECT_EQ(numbered_name("README", 2), "README (2)");
+    EXPECT_EQ(numbered_name("archive.tar.gz", 2), "archive.tar (2).gz");
+    EXPECT_EQ(numbered_name(repeated("写", 83) + ".jpeg", 12), repeated("写", 81) + " (12).jpeg");
+}
+
+}  // namespace
+}  // namespace quilm::app::ft
