@@ -31,6 +31,7 @@ Machine::Machine(EngineConfig config, Saved saved, Millis now, core::Random& ran
     views::add_store_views(routes_, saved_.stores, phone_);
     wifi_.add_routes(routes_);
     calls_.add_routes(routes_);
+    files_.add_routes(routes_);
     adb_qr_.add_routes(routes_);
     log_relay_.add_routes(routes_);
 
@@ -41,6 +42,7 @@ void Machine::handle(const Input& input, Millis now) {
     turn_.begin(now);
     if (!loses_race(input)) {
         dispatch(input);
+        files_.after_input(call_slot_.call().has_value());
     }
 }
 
@@ -72,7 +74,7 @@ void Machine::dispatch(const Input& input) {
                    [this](const input::Lan& lan) { connection_.on_lan_event(lan.event); },
                    [this](const input::Wifi& wifi) { wifi_.on_report(wifi.event); },
                    [this](const input::Tick&) { tick(); },
-                   [](const input::Transfer&) {},
+                   [this](const input::Transfer& transfer) { files_.on_event(transfer.event); },
                    [this](const input::Command& user) { command(user.command); },
                    [this](const input::Mic& mic) { voice_.on_mic(mic.samples); },
                },
@@ -94,6 +96,7 @@ void Machine::on_phone_message(std::string_view kind, const Json& message) {
 void Machine::tick() {
     wifi_.tick();
     log_relay_.tick(call_slot_.live());
+    files_.tick();
     text_courier_.tick();
     connection_.tick();
     calls_.tick();
@@ -132,6 +135,7 @@ void Machine::drop_phone() {
     calls_.on_phone_gone();
     text_sender_.reset();
     lists_.reset();
+    files_.reset();
     log_relay_.reset();
     for (const char* view : {"contacts", "calls", "threads", "thread", "call", "missed", "missed_clear"}) {
         turn_.changed(view);

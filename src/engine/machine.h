@@ -10,6 +10,7 @@
 #include "engine/calls/quality_reports.h"
 #include "engine/calls/wifi_path_state.h"
 #include "engine/config.h"
+#include "engine/files/file_sharing.h"
 #include "engine/input.h"
 #include "engine/link/connection.h"
 #include "engine/link/link_events.h"
@@ -83,6 +84,7 @@ private:
                          .on_voice = [this](ByteView sealed) { calls_.on_voice(sealed); }}};
     Calls calls_{turn_, link_, saved_, phone_, gate_, call_slot_, voice_, wifi_, missed_calls_};
     QualityReports quality_{turn_, link_, phone_, call_slot_, voice_};
+    FileSharing files_{turn_, link_, phone_, gate_, config_.folder};
     AdbQr adb_qr_{turn_, link_};
     LogRelay log_relay_{turn_, link_, phone_, gate_, config_};
 };
