@@ -70,7 +70,8 @@ TEST_F(Browsing, PagesOverOneChannelWhichOutlivesARefusal) {
 }
 
 TEST_F(Browsing, ReadsAPageLeniently) {
-    server.add_fault({{{"op", "list"}}, Fault::Answer, 1, *json::parse(R"({"partial": true, "more": 1, "items": [
+    server.add_fault(
+        {{{"op", "list"}}, Fault::Answer, 1, *json::parse(R"({"partial": true, "more": 1, "items": [
         {"id": "v:1", "name": "a", "size": 1, "ts": 2, "added": 3, "dur": 1500},
         {"id": 2}, 7, {"id": "v:3", "name": 5, "size": -1, "ts": 1.5, "dur": -1}]})")});
     open();
@@ -148,7 +149,8 @@ TEST_F(Browsing, WakesThePhoneForASmallPictureAndKeepsItUntilThePhoneIsForgotten
 
     workers->apply(engine::BrowseStop{.clear_cache = false});
     EXPECT_EQ(workers->thumb("i:1"), picture);
-    EXPECT_THAT(server.requests({{"id", "i:1"}}), ElementsAre(Json{{"op", "thumb"}, {"id", "i:1"}, {"px", 240}}));
+    EXPECT_THAT(server.requests({{"id", "i:1"}}),
+                ElementsAre(Json{{"op", "thumb"}, {"id", "i:1"}, {"px", 240}}));
 
     workers->apply(engine::BrowseStop{.clear_cache = true});
     waiting = ask_thumb("i:1");

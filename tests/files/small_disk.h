@@ -18,7 +18,8 @@ class SmallDisk {
 public:
     SmallDisk() {
         const std::string script = fmt::format(
-            "cd '{}' && mkdir disk && unshare -rm sh -c 'mount -t tmpfs -o size=1m none disk && echo $$ >pid && "
+            "cd '{}' && mkdir disk && unshare -rm sh -c 'mount -t tmpfs -o size=1m none disk && echo $$ >pid "
+            "&& "
             "exec cat'; echo >>pid",
             home_.path().string());
         keeper_.reset(popen(script.c_str(), "w"));

@@ -3,6 +3,7 @@
 
 #include "app/ft/ft_service.h"
 #include "app/ft/ledger.h"
+#include "files/failing_flush.h"
 #include "files/ft_fixture.h"
 #include "files/no_threads.h"
 #include "files/small_disk.h"
@@ -58,7 +59,8 @@ protected:
     }
 
     void claim_size(const engine::RemoteItem& item, std::int64_t size) {
-        server.shelf().put({.id = item.id, .name = item.name, .content = disk / item.id, .listed_size = size});
+        server.shelf().put(
+            {.id = item.id, .name = item.name, .content = disk / item.id, .listed_size = size});
     }
 
     engine::ChosenFile on_computer(const std::string& name, std::uint64_t size) {
@@ -72,11 +74,15 @@ protected:
         start.two_links = two_links;
         workers->apply(std::move(start));
     }
-    void accept(std::vector<std::string> ids) { start({.target = new_session(std::move(ids)), .receive = true}); }
+    void accept(std::vector<std::string> ids) {
+        start({.target = new_session(std::move(ids)), .receive = true});
+    }
     void fetch(std::vector<engine::RemoteItem> items) {
         start({.target = new_session(), .items = std::move(items), .receive = true});
     }
-    void send(std::vector<engine::ChosenFile> files) { start({.target = new_session(), .files = std::move(files)}); }
+    void send(std::vector<engine::ChosenFile> files) {
+        start({.target = new_session(), .files = std::move(files)});
+    }
 
     Outcome end_of(std::uint32_t transfer) {
         while (!ended.contains(transfer)) {
@@ -128,8 +134,11 @@ class EitherCipher : public Transfer, public testing::WithParamInterface<core::C
 protected:
     EitherCipher() { cipher = GetParam(); }
 
-    const std::map<std::string, std::uint64_t> sizes = {
-        {"empty", 0}, {"byte", 1}, {"chunk", 512 * kKiB + 1}, {"segment", kSegment}, {"large", kThreeSegments}};
+    const std::map<std::string, std::uint64_t> sizes = {{"empty", 0},
+                                                        {"byte", 1},
+                                                        {"chunk", 512 * kKiB + 1},
+                                                        {"segment", kSegment},
+                                                        {"large", kThreeSegments}};
     const std::uint64_t total = 512 * kKiB + 2 + kSegment + kThreeSegments;
 };
 
@@ -262,13 +271,15 @@ TEST_F(Transfer, ConfirmsASentFileAgainWithoutSendingItAgain) {
 }
 
 TEST_F(Transfer, ADamagedSegmentNeverBecomesAFile) {
-    const std::pair<Fault, std::string> cases[] = {
-        {Fault::WrongHash, "segment hash wrong"}, {Fault::Short, "segment short"}, {Fault::Long, "segment long"}};
+    const std::pair<Fault, std::string> cases[] = {{Fault::WrongHash, "segment hash wrong"},
+                                                   {Fault::Short, "segment short"},
+                                                   {Fault::Long, "segment long"}};
     for (const auto& [fault, why] : cases) {
         server.add_fault({{{"op", "get"}}, fault, 7});
         fetch({on_phone("a", 1000)});
         expect_failure(why);
-        EXPECT_THAT(end().notes, testing::AllOf(SizeIs(7), testing::Contains("connection lost (" + why + "), try 7")));
+        EXPECT_THAT(end().notes,
+                    testing::AllOf(SizeIs(7), testing::Contains("connection lost (" + why + "), try 7")));
         EXPECT_EQ(end().progress.bytes, 0);
     }
 }
@@ -298,24 +309,22 @@ TEST_F(Transfer, AFileOfUnknownSizeKeepsNothingOfAnEarlierTry) {
     EXPECT_THAT(server.requests({{"op", "get"}, {"len", -1}}), SizeIs(2));
 }
 
-TEST_F(Transfer, FetchesAFileAnewWhenItsSizeHasChanged) {
-    const auto grown = on_phone("grown", 100);
-    const auto shrunk = on_phone("shrunk", kThreeSegments);
-    on_phone("grown", 5000);
-    server.add_fault({{{"id", "shrunk"}, {"off", kSegment}}, Fault::Stall});
-    fetch({grown, shrunk});
-    ASSERT_TRUE(eventually([&] { return !server.requests({{"off", 2 * kSegment}}).empty(); }));
+TEST_F(Transfer, FetchesAFileAnewThatShrinksHalfway) {
+    server.add_fault({{{"off", kSegment}}, Fault::Stall});
+    fetch({on_phone("a", kThreeSegments)});
+    ASSERT_TRUE(
+        eventually([&] { return server.requests({}).size() == 3 && server.connections_open() == 1; }));
     workers->apply(engine::TransferPause{});
     ASSERT_TRUE(all_hung_up());
-    on_phone("shrunk", 300);
+    on_phone("a", 300);
     workers->apply(engine::TransferResume{});
 
     const Outcome outcome = end();
     EXPECT_TRUE(outcome.done.ok);
     EXPECT_THAT(outcome.notes, IsEmpty());
-    EXPECT_EQ(outcome.progress.bytes, 5300);
-    EXPECT_TRUE(arrived_here("grown"));
-    EXPECT_TRUE(arrived_here("shrunk"));
+    EXPECT_EQ(outcome.progress.bytes, 300);
+    EXPECT_TRUE(arrived_here("a"));
+    EXPECT_THAT(server.requests({{"off", 0}, {"len", 0}}), SizeIs(1));
 }
 
 TEST_F(Transfer, GivesUpOnAFileThatKeepsChanging) {
@@ -378,11 +387,12 @@ TEST_F(Transfer, SavesUnderSafeNamesAndReplacesNothing) {
     disk.write("Downloads/Quilm/photo.jpg", "mine");
     disk.write("Downloads/Quilm/.quilm-abcdef-0.part", "another transfer's");
     fs::create_symlink(disk / "elsewhere", downloads / "photo (2).jpg");
-    fetch({on_phone("a", 10, "../../photo.jpg"), on_phone("b", 20, "C:\\photo.jpg"), on_phone("c", 30, "..")});
+    fetch(
+        {on_phone("a", 10, "../../photo.jpg"), on_phone("b", 20, "C:\\photo.jpg"), on_phone("c", 30, "..")});
 
     EXPECT_THAT(end().done.saved, SizeIs(3));
-    EXPECT_THAT(downloaded(), UnorderedElementsAre("photo.jpg", "photo (2).jpg", "photo (3).jpg", "photo (4).jpg",
-                                                   "file", ".quilm-abcdef-0.part"));
+    EXPECT_THAT(downloaded(), UnorderedElementsAre("photo.jpg", "photo (2).jpg", "photo (3).jpg",
+                                                   "photo (4).jpg", "file", ".quilm-abcdef-0.part"));
     EXPECT_EQ(disk.read("Downloads/Quilm/photo.jpg"), "mine");
     EXPECT_TRUE(same_content(disk / "b", downloads / "photo (4).jpg"));
     EXPECT_FALSE(fs::exists(disk / "elsewhere"));
@@ -397,6 +407,12 @@ TEST_F(Transfer, AFullDiskIsReportedAndLeftAsItWas) {
     downloads = *folder;
     fetch({on_phone("a", kThreeSegments)});
     expect_failure("pc_full");
+}
+
+TEST_F(Transfer, AFileThatCannotBeFlushedIsNotSaved) {
+    const FailingFlush failing;
+    fetch({on_phone("a", 10)});
+    expect_failure("pc_write");
 }
 
 TEST_F(Transfer, ReportsWhatCannotBeWrittenOrRead) {

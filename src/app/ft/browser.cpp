@@ -19,7 +19,8 @@ bool is_item_id(std::string_view id) {
         return false;
     }
     const std::string_view digits = id.substr(2);
-    return !digits.empty() && digits.size() <= kMaxIdDigits && std::ranges::all_of(digits, text::is_ascii_digit);
+    return !digits.empty() && digits.size() <= kMaxIdDigits &&
+           std::ranges::all_of(digits, text::is_ascii_digit);
 }
 
 engine::TransferEvent page_report(FtResult<engine::BrowseListed> outcome, std::uint32_t request) {

@@ -30,8 +30,9 @@ std::vector<Ipv4> worth_dialling(const std::vector<Ipv4>& listed) {
 }
 
 // The first address to answer, or what went wrong with each.
-Result<Ipv4, std::set<std::string>> dial_wave(const engine::FtTarget& target, std::chrono::milliseconds attempt,
-                                              Clock::time_point deadline, const std::stop_token& stop) {
+Result<Ipv4, std::set<std::string>> dial_wave(const engine::FtTarget& target,
+                                              std::chrono::milliseconds attempt, Clock::time_point deadline,
+                                              const std::stop_token& stop) {
     Channel<FtResult<Ipv4>> outcomes;
     const std::stop_callback on_stop(stop, [&] { outcomes.close(); });
     std::set<std::string> failures;
@@ -69,7 +70,8 @@ FtResult<Ipv4> dial(const engine::FtTarget& target, std::chrono::milliseconds to
     const auto deadline = Clock::now() + total;
     for (auto wave_limit = timing.first_wave;; wave_limit = timing.later_wave) {
         const auto attempt = std::min(total, wave_limit);
-        const auto answered = dial_wave(target, attempt, Clock::now() + attempt + timing.handshake_grace, stop);
+        const auto answered =
+            dial_wave(target, attempt, Clock::now() + attempt + timing.handshake_grace, stop);
         if (stop.stop_requested()) {
             return stopped();
         }

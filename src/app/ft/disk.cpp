@@ -47,7 +47,8 @@ void SaveFolder::discard_part(std::size_t file) const {
     fs::remove(part_path(file), ignored);
 }
 
-FtResult<void> SaveFolder::put_in_place(std::size_t file, std::string_view name, const std::stop_token& stop) {
+FtResult<void> SaveFolder::put_in_place(std::size_t file, std::string_view name,
+                                        const std::stop_token& stop) {
     const std::string safe_name = ft::safe_file_name(name);
     auto renamed = rename_to_free_name(file, safe_name);
     for (int attempts = 1; !renamed && attempts < kRenameAttempts; ++attempts) {

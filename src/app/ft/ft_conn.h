@@ -50,8 +50,8 @@ private:
 namespace ft {
 
 // Connects, and has each side prove to the other that it holds the key. `wait` stays with the connection.
-FtResult<FtConn> connect(const engine::FtTarget& target, Ipv4 address, std::chrono::milliseconds connect_limit,
-                         const net::Wait& wait);
+FtResult<FtConn> connect(const engine::FtTarget& target, Ipv4 address,
+                         std::chrono::milliseconds connect_limit, const net::Wait& wait);
 
 FtResult<Json> parse_record(ByteView payload);
 

@@ -52,7 +52,8 @@ private:
 // Goes over the segments that are left, pass after pass, through pauses and lost connections.
 class FtSession {
 public:
-    FtSession(const engine::TransferStart& start, FtService& service, const FtTiming& timing, const Tell& tell)
+    FtSession(const engine::TransferStart& start, FtService& service, const FtTiming& timing,
+              const Tell& tell)
         : start_(start), service_(service), timing_(timing), tell_(tell) {}
 
     Report::Done run() {
@@ -74,7 +75,8 @@ public:
 
 private:
     static Report::Done done(const FtResult<void>& outcome, std::vector<std::string> saved) {
-        return {.why = outcome ? "" : outcome.error().text, .saved = std::move(saved), .ok = outcome.has_value()};
+        return {
+            .why = outcome ? "" : outcome.error().text, .saved = std::move(saved), .ok = outcome.has_value()};
     }
 
     Report::Done send(const std::string& tag) {
@@ -165,7 +167,8 @@ private:
             if (!conn) {
                 conn = open();
             }
-            const auto carried = conn->and_then([&](FtConn& opened) { return courier.carry(*segment, opened); });
+            const auto carried =
+                conn->and_then([&](FtConn& opened) { return courier.carry(*segment, opened); });
             if (!carried) {
                 outcome.add(carried.error());
             }

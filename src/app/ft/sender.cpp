@@ -15,7 +15,8 @@ namespace {
 constexpr std::uint64_t kChunkSize = 512 * kKiB;
 
 // Sends the segment's bytes and their digest, and waits for the phone to take them.
-FtResult<Json> send_bytes(const os::File& source, const Segment& segment, FtConn& conn, Ledger::Tally& tally) {
+FtResult<Json> send_bytes(const os::File& source, const Segment& segment, FtConn& conn,
+                          Ledger::Tally& tally) {
     core::Sha256 digest;
     const FtConn::Fill read_chunk = [&](MutableByteView chunk) {
         auto read = source.read_at(segment.offset + tally.bytes(), chunk);
@@ -65,8 +66,8 @@ FtResult<void> Sender::carry(const Segment& segment, FtConn& conn) {
     if (!source) {
         return fail(ft::read_error(source.error()));
     }
-    const Json put = {{"op", "put"},       {"f", file_key(segment.file)}, {"name", file.name},
-                      {"size", file.size}, {"mime", file.mime},           {"off", segment.offset},
+    const Json put = {{"op", "put"},           {"f", file_key(segment.file)}, {"name", file.name},
+                      {"size", file.size},     {"mime", file.mime},           {"off", segment.offset},
                       {"len", *segment.length}};
     Ledger::Tally tally(ledger_, segment);
     const auto taken =

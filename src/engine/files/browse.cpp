@@ -181,7 +181,8 @@ Browse::Lists Browse::empty_lists() {
 }
 
 BrowseList* Browse::list_awaiting(std::uint32_t request) {
-    const auto found = std::ranges::find_if(lists_, [&](const BrowseList& list) { return list.awaits(request); });
+    const auto found =
+        std::ranges::find_if(lists_, [&](const BrowseList& list) { return list.awaits(request); });
     return found == lists_.end() ? nullptr : &*found;
 }
 

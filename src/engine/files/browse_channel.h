@@ -13,7 +13,8 @@ namespace quilm::engine {
 class FtTalk;
 class Turn;
 
-// The browse session with the phone: asked for, opened and closed. What is fetched over it is not its concern.
+// The browse session with the phone: asked for, opened and closed. What is fetched over it is not its
+// concern.
 class BrowseChannel {
 public:
     BrowseChannel(Turn& turn, FtTalk& talk);

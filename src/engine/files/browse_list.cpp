@@ -96,8 +96,9 @@ void BrowseList::fail(std::string why) {
 }
 
 Json BrowseList::view() const {
-    return {{"closed", closed_},    {"err", json::or_null(err_)}, {"gen", generation_}, {"loaded", loaded_},
-            {"loading", loading()}, {"more", more_},              {"n", items_.size()}, {"partial", partial_}};
+    return {{"closed", closed_},  {"err", json::or_null(err_)}, {"gen", generation_},
+            {"loaded", loaded_},  {"loading", loading()},       {"more", more_},
+            {"n", items_.size()}, {"partial", partial_}};
 }
 
 Json BrowseList::items_json(std::uint64_t from) const {

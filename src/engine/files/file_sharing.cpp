@@ -51,7 +51,8 @@ void FileSharing::add_routes(Routes& routes) {
     routes.command("files_decline", [this](const Json&) { offers_.decline(); });
     routes.command("files_cancel", [this](const Json&) { files_.cancel(); });
     routes.command("files_reset", [this](const Json&) { files_.dismiss(); });
-    routes.command("browse_get", [this](const Json& command) { files_.fetch(browse_.pick(picked_ids(command))); });
+    routes.command("browse_get",
+                   [this](const Json& command) { files_.fetch(browse_.pick(picked_ids(command))); });
 
     routes.message("ft_offer", [this](const Json& message) { offers_.on_offer(message); });
     routes.message("ft_where", [this](const Json& message) { on_where(parse_where(message)); });

@@ -11,7 +11,8 @@ namespace {
 
 Result<FtTarget> parse_target(const Json& message) {
     const std::uint64_t port = json::find_uint(message, "port").value_or(0);
-    const auto key = core::crypto::b64_decode_standard(text::trim(json::find_text(message, "key").value_or("")));
+    const auto key =
+        core::crypto::b64_decode_standard(text::trim(json::find_text(message, "key").value_or("")));
     if (!key || key->size() != core::kKeySize || port == 0 || !std::in_range<std::uint16_t>(port)) {
         return fail("an answer with no usable port or key");
     }

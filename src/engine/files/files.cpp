@@ -268,7 +268,8 @@ void Files::on(const TransferReport::Done& done) {
     talk_.close_session(job_.id, done.ok, progress.done(), progress.moved());
     turn_.note("files: {} ({} of {} file(s), {} MB in {} s{})", done.ok ? "done" : "not finished",
                progress.done(), progress.count(), progress.moved() / kMegabyte,
-               std::max<Millis>(elapsed(job_.began, turn_.now()), 0) / kSecond, done.ok ? "" : ", " + done.why);
+               std::max<Millis>(elapsed(job_.began, turn_.now()), 0) / kSecond,
+               done.ok ? "" : ", " + done.why);
     job_.saved = done.saved;
     job_.join.reset();
     if (job_.cancelled_here) {

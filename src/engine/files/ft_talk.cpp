@@ -16,7 +16,8 @@ bool FtTalk::can_send() const {
 }
 
 bool FtTalk::phone_out_of_reach(std::string_view wifi_state) const {
-    const bool no_wifi = wifi_state.empty() ? json::find_text(phone_.device(), "fw") == "none" : wifi_state == "none";
+    const bool no_wifi =
+        wifi_state.empty() ? json::find_text(phone_.device(), "fw") == "none" : wifi_state == "none";
     return no_wifi && !link_.on_lan();
 }
 

@@ -4,9 +4,9 @@
 #include <utility>
 
 #include "core/crypto.h"
-#include "core/labels.h"
 #include "core/random.h"
 #include "os/thread_group.h"
+#include "phone/file_channel.h"
 
 namespace quilm::phone {
 namespace {
@@ -14,7 +14,7 @@ namespace {
 using app::FtConn;
 using Fault = FileFault::Kind;
 
-constexpr std::string_view kMagic = "QuF1";
+constexpr std::size_t kIdOffset = 4;
 constexpr std::uint64_t kChunkSize = 512 * kKiB;
 constexpr std::size_t kThumbChunkSize = 4 * kKiB;
 
@@ -26,24 +26,6 @@ bool has_members(const Json& request, const Json& members) {
 
 FileFault refusal(std::string_view word) {
     return {.kind = Fault::Answer, .answer = {{"err", word}}};
-}
-
-// The phone's side of the handshake, from the point where the hello has named the session.
-std::optional<FtConn> prove(net::TcpStream stream, const FileServer::Session& session, ByteView id,
-                            ByteView client_salt, const net::Wait& wait) {
-    const auto salt = core::system_random().array<core::FtSalt{}.size()>();
-    const auto mac = [&](ByteView label, ByteView bound_id) {
-        return core::crypto::hmac_parts(session.key.view(), {label, bound_id, client_salt, salt});
-    };
-    const auto cipher = [&](ByteView label) {
-        return core::FtCipher(session.cipher, core::SymmetricKey(mac(label, {})));
-    };
-    core::Sha256Digest proof{};
-    if (!stream.write_all(concat({bytes_of(kMagic), salt, mac(core::labels::kFtServer, id)}), wait) ||
-        !stream.read_exact(proof, wait) || proof != mac(core::labels::kFtClient, id)) {
-        return std::nullopt;
-    }
-    return FtConn(std::move(stream), cipher(core::labels::kFtFromPhone), cipher(core::labels::kFtToPhone), wait);
 }
 
 }  // namespace
@@ -244,21 +226,25 @@ void FileServer::accept_all(const std::stop_token& stop) {
 
 void FileServer::serve(net::TcpStream stream, const std::stop_token& stop) {
     const net::Wait wait{net::kNoLimit, stop};
-    ByteArray<kMagic.size() + kIdLength + core::FtSalt{}.size()> hello{};
-    if (!stream.read_exact(hello, wait) || !text_of(hello).starts_with(kMagic)) {
+    ByteArray<kIdOffset + kIdLength + sizeof(core::FtSalt)> hello{};
+    if (!stream.read_exact(hello, wait)) {
         return;
     }
-    const ByteView id = ByteView(hello).subspan(kMagic.size(), kIdLength);
+    const ByteView id = ByteView(hello).subspan(kIdOffset, kIdLength);
     const auto session = find_session(std::string(text_of(id)));
     if (!session) {
         return;
     }
-    auto conn = prove(std::move(stream), *session, id, ByteView(hello).last(core::FtSalt{}.size()), wait);
-    while (conn) {
-        auto request = conn->read_reply();
-        if (!request || !Exchange(*this, *session, *conn, std::move(*request)).run()) {
-            return;
-        }
+    auto channel =
+        FileChannel::accept(session->key.view(), id, hello, session->cipher, core::system_random());
+    core::Sha256Digest proof{};
+    if (!channel || !stream.write_all(channel->header, wait) || !stream.read_exact(proof, wait) ||
+        proof != channel->client_proof) {
+        return;
+    }
+    FtConn conn(std::move(stream), std::move(channel->to_computer), std::move(channel->from_computer), wait);
+    for (auto request = conn.read_reply(); request && Exchange(*this, *session, conn, *request).run();) {
+        request = conn.read_reply();
     }
 }
 

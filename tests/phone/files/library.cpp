@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <numbers>
 #include <random>
 #include <vector>
@@ -13,7 +14,6 @@
 #include <jpeglib.h>
 
 #include "base/time.h"
-#include "os/file.h"
 
 namespace quilm::phone {
 namespace {
@@ -87,6 +87,12 @@ Bytes landscape_jpeg(std::uint64_t seed, int width) {
     return file;
 }
 
+std::ofstream create(const fs::path& path) {
+    std::ofstream file(path, std::ios::binary);
+    file.exceptions(std::ios::failbit | std::ios::badbit);
+    return file;
+}
+
 }  // namespace
 
 void stock_library(Shelf& shelf, const fs::path& folder, LibrarySize size, std::uint64_t newest_ms) {
@@ -105,7 +111,8 @@ void stock_library(Shelf& shelf, const fs::path& folder, LibrarySize size, std::
     for (std::size_t n = 1; n <= size.photos; ++n) {
         PhoneFile photo = item("photo", 'i', n, fmt::format("IMG_{:04}.jpg", n));
         photo.thumb = landscape_jpeg(n, kThumbWidth);
-        os::File::open_to_write(photo.content).value().write_at(0, landscape_jpeg(n, kPhotoWidth)).value();
+        std::ofstream file = create(photo.content);
+        file << text_of(landscape_jpeg(n, kPhotoWidth)) << std::flush;
         put(std::move(photo));
     }
     for (std::size_t n = 1; n <= size.videos; ++n) {
@@ -129,11 +136,10 @@ void write_noise(const fs::path& path, std::uint64_t size, std::uint64_t seed) {
     std::ranges::generate(block, std::mt19937_64(seed));
     const ByteView bytes(reinterpret_cast<const std::uint8_t*>(block.data()), std::span(block).size_bytes());
 
-    os::File file = os::File::open_to_write(path).value();
+    std::ofstream file = create(path);
     for (std::uint64_t offset = 0; offset < size; offset += bytes.size(), ++block.front()) {
-        file.write_at(offset, bytes.first(std::min<std::uint64_t>(bytes.size(), size - offset))).value();
+        file << text_of(bytes).substr(0, size - offset);
     }
-    file.set_length(size).value();
 }
 
 }  // namespace quilm::phone

@@ -52,7 +52,8 @@ std::optional<PhoneFile> Shelf::find(const std::string& id) const {
 
 Json Shelf::list(const std::vector<std::string>& ids, std::size_t most) const {
     const std::lock_guard lock(mutex_);
-    return list_answer(files_, most, [&](const PhoneFile& file) { return std::ranges::count(ids, file.id) > 0; });
+    return list_answer(files_, most,
+                       [&](const PhoneFile& file) { return std::ranges::count(ids, file.id) > 0; });
 }
 
 Json Shelf::page(const std::string& kind, std::uint64_t before, std::size_t most) const {

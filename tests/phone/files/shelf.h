@@ -18,9 +18,9 @@ struct PhoneFile {
     std::string id;
     std::string name;
     fs::path content;
-    std::string kind;                 // "photo", "video" or "file"; empty for one that is only offered
-    std::int64_t listed_size = -1;    // what the phone says, true or not; negative when it does not know
-    std::uint64_t added = 0;          // in Unix milliseconds
+    std::string kind;               // "photo", "video" or "file"; empty for one that is only offered
+    std::int64_t listed_size = -1;  // what the phone says, true or not; negative when it does not know
+    std::uint64_t added = 0;        // in Unix milliseconds
     std::optional<std::uint64_t> dur;
     Bytes thumb;
 };
