@@ -6,7 +6,7 @@ import { readLocales } from "../../ui/text_table.mjs";
 
 const ui = (path) => fileURLToPath(new URL(`../../ui/${path}`, import.meta.url));
 
-/** What these modules of ui/src export, bundled together so that they share their state, with the real texts. */
+/** What these modules of ui/src export, in one bundle so that they share state, with the real texts. */
 export async function load(...modules) {
   globalThis.window = { I18N: await readLocales(ui("locales")) };
   const { outputFiles } = await build({

@@ -1,4 +1,4 @@
-// The frame draws the pages and the pages ask for drawings: this stands between, so neither imports the other.
+// The frame draws the pages and the pages ask for drawings: through this, neither imports the other.
 
 let drawWindow = () => {};
 

@@ -69,7 +69,7 @@ function tabButton(tab: Tab): Html {
   `;
 }
 
-// Keyed by what it shows, the pane is a new element for every page: its scroll place and motions start afresh.
+// Keyed by what it shows, the pane is a new element for every page: scrolling and motions start afresh.
 function shell(): Html {
   return html`
     <div class="shell ${pushedPage() !== null && "pushed"}">

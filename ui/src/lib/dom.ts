@@ -43,7 +43,7 @@ export function isNear(element: Element): boolean {
   return top < window.innerHeight + NEAR_PX && bottom > -NEAR_PX;
 }
 
-/** Gives a page's main field the focus when the page has just opened, or when the user is busy nowhere else. */
+/** Gives a page's main field the focus when the page has just opened, or the user is busy nowhere else. */
 export function offerFocus(field: HTMLInputElement | HTMLTextAreaElement, opened: boolean): void {
   const idle = document.activeElement === document.body && document.getSelection()?.type !== "Range";
   if (opened || idle) {

@@ -31,7 +31,7 @@ export function sourceOf(content: Content): string {
 
 const unindented = new WeakMap<TemplateStringsArray, string[]>();
 
-// A template's own line breaks are layout of the source: beside a tag they vanish, elsewhere they are a space.
+// A template's own line breaks are only layout: beside a tag they vanish, elsewhere they are a space.
 function piecesOf(template: TemplateStringsArray): string[] {
   let pieces = unindented.get(template);
   if (!pieces) {
