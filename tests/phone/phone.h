@@ -9,6 +9,7 @@
 #include "phone/code_screen.h"
 #include "phone/contacts.h"
 #include "phone/link.h"
+#include "phone/log_inbox.h"
 #include "phone/pairing.h"
 #include "phone/place.h"
 #include "phone/service.h"
@@ -59,6 +60,7 @@ private:
     Contacts contacts_{bus_, link_};
     CallLog call_log_{bus_, link_};
     Texts texts_{bus_, link_};
+    LogInbox log_inbox_{bus_, link_};
     std::vector<std::shared_ptr<void>> modules_;
 };
 
