@@ -30,18 +30,27 @@ public:
     void list(std::vector<std::uint64_t> numbers, bool more = false) {
         engine::BrowseListed page{.request = last_page().request, .more = more};
         for (const std::uint64_t n : numbers) {
-            page.items.push_back({.id = "i:" + std::to_string(n), .name = "p", .size = n, .ts = 5, .added = 100'000 - n});
+            page.items.push_back(
+                {.id = "i:" + std::to_string(n), .name = "p", .size = n, .ts = 5, .added = 100'000 - n});
         }
         report(page);
     }
 
-    void fail_page(const std::string& reason) { report(engine::BrowseNotListed{reason, last_page().request}); }
+    void fail_page(const std::string& reason) {
+        report(engine::BrowseNotListed{reason, last_page().request});
+    }
     void set_access(const std::string& photo) { phone.send({{"t", "ft_net"}, {"acc", {{"photo", photo}}}}); }
 };
 
 TEST_F(Browse, OpensAChannelAndPagesThroughAList) {
     on_photos("browse_show");
-    EXPECT_EQ(last_open(), (Json{{"t", "ft_open"}, {"want", "wifi"}, {"kind", "get"}, {"cnt", 0}, {"size", 0}, {"look", 1}, {"rq", 1}}));
+    EXPECT_EQ(last_open(), (Json{{"t", "ft_open"},
+                                 {"want", "wifi"},
+                                 {"kind", "get"},
+                                 {"cnt", 0},
+                                 {"size", 0},
+                                 {"look", 1},
+                                 {"rq", 1}}));
     EXPECT_THAT(photos(), HasMembers({{"loading", true}, {"loaded", false}}));
     answer("S");
     EXPECT_EQ(effects<BrowseOpen>().at(0).target.transfer_id, "S");
@@ -56,8 +65,11 @@ TEST_F(Browse, OpensAChannelAndPagesThroughAList) {
     EXPECT_THAT(effects<BrowsePage>(), SizeIs(2));
     EXPECT_THAT(photos(), HasMembers({{"n", 3}, {"gen", 1}, {"loading", false}, {"more", false}}));
     EXPECT_EQ(view("browse_items", "photo:2"),
-              (Json{{"from", 2}, {"gen", 1}, {"items", {{{"d", nullptr}, {"id", "i:3"}, {"n", "p"}, {"s", 3}, {"ts", 5}}}}}));
-    for (const auto& [argument, rows] : {std::pair{"photo", 3}, {"photo:-1", 3}, {"photo:+1", 2}, {"photo:9", 0}}) {
+              (Json{{"from", 2},
+                    {"gen", 1},
+                    {"items", {{{"d", nullptr}, {"id", "i:3"}, {"n", "p"}, {"s", 3}, {"ts", 5}}}}}));
+    for (const auto& [argument, rows] :
+         {std::pair{"photo", 3}, {"photo:-1", 3}, {"photo:+1", 2}, {"photo:9", 0}}) {
         EXPECT_THAT(view("browse_items", argument)["items"], SizeIs(rows)) << argument;
     }
     EXPECT_EQ(view("browse_items", "music:0"), nullptr);
@@ -78,8 +90,9 @@ TEST_F(Browse, AsksInThreeWaysForAnOlderPageBeforeItBelievesThereIsNone) {
     for (int i = 0; i < 3; ++i) {
         list({1}, true);
     }
-    EXPECT_THAT(effects<BrowsePage>(), ElementsAre(FieldsAre(_, 100'999, _, 90), FieldsAre(_, 100'999, _, 200),
-                                                   FieldsAre(_, 99'999, _, 200)));
+    EXPECT_THAT(effects<BrowsePage>(),
+                ElementsAre(FieldsAre(_, 100'999, _, 90), FieldsAre(_, 100'999, _, 200),
+                            FieldsAre(_, 99'999, _, 200)));
     EXPECT_THAT(photos(), HasMembers({{"more", false}, {"loading", false}}));
 }
 
@@ -115,7 +128,8 @@ TEST_F(Browse, ThePhoneIsAskedOneQuestionAtATime) {
 
 TEST_F(Browse, ShowsWhyNoChannelOpened) {
     const Json hotspot = {{"ssid", "x"}, {"pass", "y"}, {"path", "direct"}};
-    for (const auto& [changes, err] : {std::pair{Json{{"key", "?"}}, "bad_answer"}, {hotspot, "hotspot_failed"}}) {
+    for (const auto& [changes, err] :
+         {std::pair{Json{{"key", "?"}}, "bad_answer"}, {hotspot, "hotspot_failed"}}) {
         on_photos("browse_show");
         answer("S", changes);
         EXPECT_THAT(photos(), HasMembers({{"err", err}, {"loading", false}}));
@@ -235,7 +249,7 @@ TEST_F(Browse, KeepsNothingOfAForgottenPhone) {
     open_photos();
     list({1}, true);
     on_photos("browse_more");
-    press("forget");
+    phone.order({{"do", "unpair"}});
     list({2});
     EXPECT_THAT(effects<BrowseStop>(), ElementsAre(FieldsAre(true)));
     EXPECT_THAT(photos(), HasMembers({{"n", 0}, {"gen", 0}, {"loading", false}}));

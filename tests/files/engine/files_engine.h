@@ -20,19 +20,18 @@ public:
         command(std::move(arguments));
     }
 
-    void send_a_file() { press("files_send", {{"files", {{{"path", "/a"}, {"name", "a"}, {"size", 8'000'000}}}}}); }
+    void send_a_file() {
+        press("files_send", {{"files", {{{"path", "/a"}, {"name", "a"}, {"size", 8'000'000}}}}});
+    }
 
     Json last_open() { return phone.received("ft_open").back(); }
 
     // Answers the latest question. A null among `changes` leaves that member out.
     void answer(const std::string& id, const Json& changes = Json::object()) {
-        Json where = {{"t", "ft_where"},
-                      {"id", id},
-                      {"rq", last_open()["rq"]},
-                      {"ip", {"192.168.1.20"}},
-                      {"port", 40000},
-                      {"key", phone::padded_base64(Bytes(32, 0xFB))},
-                      {"path", "net"}};
+        Json where = {
+            {"t", "ft_where"},        {"id", id},      {"rq", last_open()["rq"]},
+            {"ip", {"192.168.1.20"}}, {"port", 40000}, {"key", phone::padded_base64(Bytes(32, 0xFB))},
+            {"path", "net"}};
         where.merge_patch(changes);
         phone.send(where);
     }

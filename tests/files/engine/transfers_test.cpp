@@ -32,15 +32,23 @@ public:
 
 TEST_F(Transfers, SendsFilesFromQuestionToClosingWord) {
     send_a_file();
-    EXPECT_EQ(last_open(), (Json{{"t", "ft_open"}, {"want", "wifi"}, {"kind", "send"}, {"cnt", 1}, {"size", 8'000'000}, {"rq", 1}}));
-    EXPECT_THAT(files(), HasMembers({{"stage", "asking"}, {"busy", true}, {"names", {{{"n", "a"}, {"s", 8'000'000}}}}}));
+    EXPECT_EQ(last_open(), (Json{{"t", "ft_open"},
+                                 {"want", "wifi"},
+                                 {"kind", "send"},
+                                 {"cnt", 1},
+                                 {"size", 8'000'000},
+                                 {"rq", 1}}));
+    EXPECT_THAT(
+        files(),
+        HasMembers({{"stage", "asking"}, {"busy", true}, {"names", {{{"n", "a"}, {"s", 8'000'000}}}}}));
 
     answer("T", {{"ip", {"fe80::1", 7, "10.0.0.2"}}, {"cph", "chacha"}, {"b5", false}});
     const TransferStart start = effects<TransferStart>().at(0);
     EXPECT_THAT(start.target.addresses, ElementsAre(Ipv4::from_octets(10, 0, 0, 2)));
     EXPECT_EQ(to_bytes(start.target.key.view()), Bytes(32, 0xFB));
     EXPECT_EQ(start.target.cipher, core::CipherKind::ChaCha20Poly1305);
-    EXPECT_THAT(start.files, ElementsAre(testing::FieldsAre("/a", "a", "application/octet-stream", 8'000'000)));
+    EXPECT_THAT(start.files,
+                ElementsAre(testing::FieldsAre("/a", "a", "application/octet-stream", 8'000'000)));
     EXPECT_TRUE(start.two_links);
     EXPECT_EQ(start.dial_ms, 25'000);
 
@@ -54,8 +62,9 @@ TEST_F(Transfers, SendsFilesFromQuestionToClosingWord) {
 
     tell(Report::Progress{8'000'000, 1});
     tell(Report::Done{.ok = true});
-    EXPECT_THAT(phone.received("ft_close"),
-                ElementsAre(Json{{"t", "ft_close"}, {"id", "T"}, {"ok", true}, {"n", 1}, {"bytes", 8'000'000}}));
+    EXPECT_THAT(
+        phone.received("ft_close"),
+        ElementsAre(Json{{"t", "ft_close"}, {"id", "T"}, {"ok", true}, {"n", 1}, {"bytes", 8'000'000}}));
     EXPECT_THAT(log(), Contains("files: done (1 of 1 file(s), 8 MB in 5 s)"));
     EXPECT_THAT(files(), HasMembers({{"stage", "done"}, {"rate", 0}, {"eta", nullptr}, {"busy", false}}));
     press("files_reset");
@@ -112,13 +121,15 @@ TEST_F(Transfers, ClosesTheSessionOfAnAnswerThatComesTooLate) {
     press("files_cancel");
     answer("unnumbered", {{"rq", nullptr}});
     EXPECT_EQ(stage(), "idle");
-    EXPECT_THAT(phone.received("ft_close"), ElementsAre(refusal("late", "stopped"), refusal("unnumbered", "stopped")));
+    EXPECT_THAT(phone.received("ft_close"),
+                ElementsAre(refusal("late", "stopped"), refusal("unnumbered", "stopped")));
 }
 
 TEST_F(Transfers, ReceivesAnAcceptedOffer) {
     offer("O");
     offer("O");
-    EXPECT_THAT(effects<engine::effect::Notify>(), ElementsAre(testing::FieldsAre("fileoffer", "", "", "", "")));
+    EXPECT_THAT(effects<engine::effect::Notify>(),
+                ElementsAre(testing::FieldsAre("fileoffer", "", "", "", "")));
     press("files_accept");
     EXPECT_THAT(last_open(), HasMembers({{"id", "O"}, {"kind", "recv"}, {"cnt", 2}, {"size", 2'000'000}}));
     answer("O");
@@ -128,8 +139,12 @@ TEST_F(Transfers, ReceivesAnAcceptedOffer) {
     constexpr std::uint64_t kHuge = std::numeric_limits<std::uint64_t>::max();
     tell(Report::FileList{{{"a", kHuge}, {"b", 2}, {"c", 3}}});
     tell(Report::Done{.why = "pc_full", .saved = {"C:\\Quilm\\b", "/Quilm/c (2)"}});
-    EXPECT_THAT(files(), HasMembers({{"err", "pc_full"}, {"recv", true}, {"offer", nullptr}, {"count", 3},
-                                     {"total", kHuge}, {"saved", Json::array({"b", "c (2)"})}}));
+    EXPECT_THAT(files(), HasMembers({{"err", "pc_full"},
+                                     {"recv", true},
+                                     {"offer", nullptr},
+                                     {"count", 3},
+                                     {"total", kHuge},
+                                     {"saved", Json::array({"b", "c (2)"})}}));
 }
 
 TEST_F(Transfers, KeepsOneOfferWaitingAndRefusesTheRest) {
@@ -142,8 +157,8 @@ TEST_F(Transfers, KeepsOneOfferWaitingAndRefusesTheRest) {
     EXPECT_EQ(files()["offer"], (Json{{"count", 5}, {"size", 5'000'000}}));
     press("files_decline");
     press("files_decline");
-    EXPECT_THAT(phone.received("ft_close"),
-                ElementsAre(refusal("first", "newer"), refusal("third", "busy"), refusal("second", "declined")));
+    EXPECT_THAT(phone.received("ft_close"), ElementsAre(refusal("first", "newer"), refusal("third", "busy"),
+                                                        refusal("second", "declined")));
 }
 
 TEST_F(Transfers, TakesTheCardOfAnOfferThatIsWithdrawnOrCannotBeAccepted) {
@@ -169,7 +184,8 @@ TEST_F(Transfers, TellsAnAnswerForAnotherOfferFromALateOne) {
     EXPECT_EQ(stage(), "asking");
     answer("other", {{"rq", nullptr}});
     EXPECT_EQ(files()["err"], "offer_gone");
-    EXPECT_THAT(phone.received("ft_close"), ElementsAre(refusal("late", "stopped"), refusal("other", "stopped")));
+    EXPECT_THAT(phone.received("ft_close"),
+                ElementsAre(refusal("late", "stopped"), refusal("other", "stopped")));
 }
 
 TEST_F(Transfers, PausesForACallOnThePhone) {
@@ -242,7 +258,7 @@ TEST_F(Transfers, OutlivesTheLinkAndTellsThePhoneTheEndOnceItIsBack) {
 TEST_F(Transfers, TheEndOfAStoppedTransferDoesNotEndTheNext) {
     start_moving();
     const Report late_end{effects<TransferStart>().back().serial, Report::Done{.why = "stopped"}};
-    press("forget");
+    phone.order({{"do", "unpair"}});
     EXPECT_THAT(effects<TransferStop>(), SizeIs(1));
     EXPECT_EQ(stage(), "idle");
     phone.show_invite();

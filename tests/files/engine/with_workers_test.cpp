@@ -57,9 +57,12 @@ private:
     Channel<engine::Input> from_workers_;
 
 public:
-    app::FtWorkers workers{
-        [this](engine::TransferEvent event) { from_workers_.send(engine::input::Transfer{std::move(event)}); },
-        [this] { from_workers_.send(engine::input::Command{{{"cmd", "browse_wake"}}}); }};
+    app::FtWorkers workers{[this](engine::TransferEvent event) {
+                               from_workers_.send(engine::input::Transfer{std::move(event)});
+                           },
+                           [this] {
+                               from_workers_.send(engine::input::Command{{{"cmd", "browse_wake"}}});
+                           }};
 };
 
 TEST_F(WithWorkers, SavesAnOfferThatACallOnThePhoneHeldUp) {
@@ -78,7 +81,8 @@ TEST_F(WithWorkers, SavesAnOfferThatACallOnThePhoneHeldUp) {
 
 TEST_F(WithWorkers, SendsAFile) {
     const fs::path note = disk.write("note.txt", "see you at nine");
-    command({{"cmd", "files_send"}, {"files", {{{"path", path_to_utf8(note)}, {"name", "note.txt"}, {"size", 15}}}}});
+    command({{"cmd", "files_send"},
+             {"files", {{{"path", path_to_utf8(note)}, {"name", "note.txt"}, {"size", 15}}}}});
     ASSERT_TRUE(reaches("done"));
     EXPECT_EQ(content(reported_path("file_received", "/path")), content(note));
 }
@@ -108,7 +112,8 @@ TEST_F(WithWorkers, PagesShowsAndSavesPhotos) {
     command({{"cmd", "browse_get"}, {"ids", {"i:93", "i:2", "i:3"}}});
     ASSERT_TRUE(reaches("done"));
     EXPECT_THAT(view("files"), HasMembers({{"done", 2}, {"gone", 1}}));
-    EXPECT_EQ(content(disk / "Quilm/IMG_0093.jpg"), content(reported_path("library", "/folder") / "IMG_0093.jpg"));
+    EXPECT_EQ(content(disk / "Quilm/IMG_0093.jpg"),
+              content(reported_path("library", "/folder") / "IMG_0093.jpg"));
     EXPECT_EQ(content(disk / "Quilm/IMG_0003.jpg"), content(reported_path("file_changed", "/path")));
 }
 

@@ -42,7 +42,8 @@ void Files::add_orders() {
                            order.value("times", 1), order.value("answer", Json())});
     });
     orders.on("library", [this](const Json& order) {
-        const LibrarySize size{order.value("photos", 0U), order.value("videos", 0U), order.value("files", 0U)};
+        const LibrarySize size{order.value("photos", 0U), order.value("videos", 0U),
+                               order.value("files", 0U)};
         stock_library(server_.shelf(), folder_ / "library", size, bus_.now);
         bus_.report("library", {{"folder", path_to_utf8(folder_ / "library")}});
     });

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "base/text.h"
+#include "phone/files/files.h"
 #include "phone/server/phone_server.h"
 
 namespace quilm::phone {
@@ -39,8 +40,8 @@ void obey(Phone& phone, const std::string& line) {
         if (!phone.order(order)) {
             phone.bus().report("error", {{"why", "unknown order"}});
         }
-    } catch (const Json::exception& mistyped) {
-        phone.bus().report("error", {{"why", mistyped.what()}});
+    } catch (const std::exception& failure) {
+        phone.bus().report("error", {{"why", failure.what()}});
     }
     phone.bus().report("done", {{"do", json::text(order, "do")}});
 }
@@ -53,6 +54,8 @@ int serve(const Place& place) {
     }
     PhoneServer& server = **started;
     server.run([](Phone& phone) {
+        const auto& addresses = phone.place().addresses;
+        phone.add<Files>(addresses.empty() ? net::kLoopback : addresses.front());
         phone.bus().report("ready", {{"port", phone.place().port},
                                      {"code", phone.code_screen().code()},
                                      {"invite", phone.pairing().invite()}});
