@@ -72,7 +72,10 @@ function(quilm_test name)
     quilm_gather(sources ${arg_SOURCES})
     add_executable(${name}_test ${sources})
     target_include_directories(${name}_test PRIVATE ${CMAKE_SOURCE_DIR}/tests)
-    target_link_libraries(${name}_test PRIVATE ${arg_LIBRARIES} GTest::gmock_main)
+    if(NOT quilm_test_networks IN_LIST arg_LIBRARIES) # which brings its own main
+        list(APPEND arg_LIBRARIES GTest::gmock_main)
+    endif()
+    target_link_libraries(${name}_test PRIVATE ${arg_LIBRARIES})
     target_compile_definitions(${name}_test PRIVATE QUILM_TEST_DIR="${CMAKE_CURRENT_SOURCE_DIR}")
     # Optimising a test's own code costs far more time than it saves.
     target_compile_options(${name}_test PRIVATE -O0)

@@ -6,6 +6,7 @@
 
 #include "base/json.h"
 #include "base/text.h"
+#include "desktop/bluetooth/qt_radio.h"
 #include "os/environment.h"
 #include "shell/product.h"
 
@@ -20,6 +21,7 @@ Result<void> RuntimeApp::start(const shell::Folders& folders, app::UiSink sink) 
                    .folder = text::lossy(path_to_utf8(folders.received_files()))},
         .data_folder = folders.data,
         .sink = std::move(sink),
+        .radio = make_qt_radio,
     });
     if (!started) {
         return fail(started.error());
