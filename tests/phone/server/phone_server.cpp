@@ -4,6 +4,8 @@
 #include <utility>
 
 #include "base/overloaded.h"
+#include "lan/frames.h"
+#include "lan/lookup.h"
 #include "phone/presence.h"
 
 namespace quilm::phone {
@@ -15,25 +17,11 @@ constexpr auto kTickInterval = 10ms;
 constexpr auto kWriteLimit = 30s;
 constexpr auto kDialLimit = 1s;
 constexpr Millis kCallbackInterval = kSecond;
-constexpr std::size_t kMaxFrame = 2 * kMiB;
 constexpr std::int64_t kUsualValueSize = 182;
 
-constexpr net::Endpoint kProbeEndpoint{.port = 47822};
-constexpr net::Endpoint kMdnsGroup{Ipv4::from_octets(224, 0, 0, 251), 5353};
-
-std::optional<std::string> read_frame(net::TcpStream& stream, const net::Wait& wait) {
-    ByteArray<4> header;
-    if (!stream.read_exact(header, wait) || from_be<std::uint32_t>(header) > kMaxFrame) {
-        return std::nullopt;
-    }
-    Bytes body(from_be<std::uint32_t>(header));
-    return stream.read_exact(body, wait) ? std::optional<std::string>(text_of(body)) : std::nullopt;
-}
-
-void write_frame(net::TcpStream& stream, std::string_view text) {
-    if (!stream.write_all(to_be(static_cast<std::uint32_t>(text.size())), bytes_of(text), {kWriteLimit})) {
-        stream.shutdown();
-    }
+std::optional<Bytes> next_frame(net::TcpStream& stream, const std::stop_token& stop) {
+    return lan::read_frame(stream, [] { return lan::kMaxSecureFrame; }, {net::kNoLimit, stop})
+        .value_or(std::nullopt);
 }
 
 }  // namespace
@@ -162,10 +150,10 @@ void PhoneServer::loop() {
 void PhoneServer::carry_out_outputs() {
     const Overloaded carry_out{
         [this](const output::Text& out) {
-            if (stream_) {
-                write_frame(*stream_, out.text);
-            } else {
+            if (!stream_) {
                 reporter_({{"ev", "ble_control"}, {"hex", to_hex(bytes_of(out.text))}});
+            } else if (!lan::write_frame(*stream_, bytes_of(out.text), {kWriteLimit})) {
+                stream_->shutdown();
             }
         },
         [this](const output::Audio& out) {
@@ -195,13 +183,14 @@ Result<void> PhoneServer::open_ways() {
         opened = listen();
     }
     if (opened && ways_.probe && findable) {
-        opened = answer_on(probe_answerer_, net::UdpSocket::bind(kProbeEndpoint), [this](ByteView probe) {
-            const auto key = phone_.pairing().advert_key();
-            return key ? presence::answer_probe(probe, *key, phone_.place()) : std::nullopt;
-        });
+        opened = answer_on(
+            probe_answerer_, net::UdpSocket::bind({.port = lan::kProbePort}), [this](ByteView probe) {
+                const auto key = phone_.pairing().advert_key();
+                return key ? presence::answer_probe(probe, *key, phone_.place()) : std::nullopt;
+            });
     }
     if (opened && ways_.mdns && findable) {
-        opened = answer_on(mdns_answerer_, net::UdpSocket::join(kMdnsGroup), [this](ByteView query) {
+        opened = answer_on(mdns_answerer_, net::UdpSocket::join(lan::kMdnsGroup), [this](ByteView query) {
             return presence::answer_mdns(query, phone_.place(), phone_.pairing().advert_value(),
                                          phone_.code_screen().open());
         });
@@ -279,10 +268,10 @@ void PhoneServer::adopt(const Stream& stream) {
     stream_ = stream;
     phone_.link().open_lan();
     reader_ = std::jthread([this, stream](const std::stop_token& stop) {
-        while (auto frame = read_frame(*stream, {net::kNoLimit, stop})) {
-            post([this, stream, text = std::move(*frame)](Phone& phone) {
+        while (auto frame = next_frame(*stream, stop)) {
+            post([this, stream, body = std::move(*frame)](Phone& phone) {
                 if (stream == stream_) {
-                    phone.link().receive(text);
+                    phone.link().receive(text_of(body));
                 }
             });
         }
