@@ -47,7 +47,7 @@ char32_t fold(char32_t c) {
 
 }  // namespace
 
-tl::expected<std::string, PairCodeError> parse(std::string_view typed) {
+Result<std::string, PairCodeError> parse(std::string_view typed) {
     std::string code;
     for (const char32_t c : text::decode(typed)) {
         if (is_ignored(c)) {
@@ -55,18 +55,18 @@ tl::expected<std::string, PairCodeError> parse(std::string_view typed) {
         }
         const char32_t symbol = fold(c);
         if (!kAscii.contains(symbol) || kAlphabet.find(static_cast<char>(symbol)) == std::string_view::npos) {
-            return tl::unexpected(PairCodeError::Char);
+            return fail(PairCodeError::Char);
         }
         code += static_cast<char>(symbol);
     }
     if (code.empty()) {
-        return tl::unexpected(PairCodeError::Empty);
+        return fail(PairCodeError::Empty);
     }
     if (code.size() != kLength) {
-        return tl::unexpected(code.size() < kLength ? PairCodeError::Short : PairCodeError::Long);
+        return fail(code.size() < kLength ? PairCodeError::Short : PairCodeError::Long);
     }
     if (code.back() != check_symbol(std::string_view(code).substr(0, kLength - 1))) {
-        return tl::unexpected(PairCodeError::Typo);
+        return fail(PairCodeError::Typo);
     }
     return code;
 }

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include <tl/expected.hpp>
+#include "base/result.h"
 
 namespace quilm::core {
 
@@ -15,7 +15,7 @@ namespace pair_code {
 constexpr std::string_view kAlphabet = "23456789ABCDEFGHJKMNPQRSTVWXY";
 
 // The eight upper-case symbols of a code, however it was typed or pasted.
-tl::expected<std::string, PairCodeError> parse(std::string_view typed);
+Result<std::string, PairCodeError> parse(std::string_view typed);
 
 // The symbol that follows seven symbols of the alphabet.
 char check_symbol(std::string_view first_seven);

@@ -2,12 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <numbers>
 
 #include <gtest/gtest.h>
-#include <jpeglib.h>
 #include <webp/encode.h>
 
 #include "core/pair.h"
@@ -81,29 +78,7 @@ Bytes coloured(const GreyImage& image, int channels) {
 }
 
 Bytes to_jpeg(const GreyImage& image, int quality) {
-    Bytes pixels = coloured(image, 3);
-    jpeg_error_mgr errors{};
-    jpeg_compress_struct jpeg{.err = jpeg_std_error(&errors)};
-    jpeg_create_compress(&jpeg);
-    unsigned char* data = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&jpeg, &data, &size);
-    jpeg.image_width = image.width;
-    jpeg.image_height = image.height;
-    jpeg.input_components = 3;
-    jpeg.in_color_space = JCS_RGB;
-    jpeg_set_defaults(&jpeg);
-    jpeg_set_quality(&jpeg, quality, TRUE);
-    jpeg_start_compress(&jpeg, TRUE);
-    for (int y = 0; y < image.height; ++y) {
-        JSAMPROW row = &pixels[3 * y * image.width];
-        jpeg_write_scanlines(&jpeg, &row, 1);
-    }
-    jpeg_finish_compress(&jpeg);
-    jpeg_destroy_compress(&jpeg);
-    Bytes file(data, data + size);
-    std::free(data);
-    return file;
+    return phone::encode_jpeg(image.width, image.height, coloured(image, 3), quality);
 }
 
 Bytes to_webp(const GreyImage& image, int channels) {

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 
+#include <jpeglib.h>
 #include <png.h>
 
 #include "core/crypto.h"
@@ -45,6 +48,31 @@ core::GreyImage qr_image(std::string_view text, int scale) {
 
 Bytes to_png(const core::GreyImage& image) {
     return encode_png(image.width, image.height, PNG_FORMAT_GRAY, image.pixels);
+}
+
+Bytes encode_jpeg(int width, int height, Bytes rgb, int quality) {
+    jpeg_error_mgr errors{};
+    jpeg_compress_struct jpeg{.err = jpeg_std_error(&errors)};
+    jpeg_create_compress(&jpeg);
+    unsigned char* data = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&jpeg, &data, &size);
+    jpeg.image_width = width;
+    jpeg.image_height = height;
+    jpeg.input_components = 3;
+    jpeg.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&jpeg);
+    jpeg_set_quality(&jpeg, quality, TRUE);
+    jpeg_start_compress(&jpeg, TRUE);
+    for (int y = 0; y < height; ++y) {
+        JSAMPROW row = &rgb[3 * y * width];
+        jpeg_write_scanlines(&jpeg, &row, 1);
+    }
+    jpeg_finish_compress(&jpeg);
+    jpeg_destroy_compress(&jpeg);
+    Bytes file(data, data + size);
+    std::free(data);
+    return file;
 }
 
 Bytes portrait(std::string_view name) {

@@ -3,17 +3,15 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <fstream>
 #include <numbers>
 #include <random>
 #include <vector>
 
 #include <fmt/core.h>
-#include <jpeglib.h>
 
 #include "base/time.h"
+#include "phone/pictures.h"
 
 namespace quilm::phone {
 namespace {
@@ -62,29 +60,7 @@ Bytes paint_landscape(std::uint64_t seed, int width, int height) {
 
 Bytes landscape_jpeg(std::uint64_t seed, int width) {
     const int height = width * 3 / 4;
-    Bytes pixels = paint_landscape(seed, width, height);
-
-    jpeg_error_mgr errors{};
-    jpeg_compress_struct jpeg{.err = jpeg_std_error(&errors)};
-    jpeg_create_compress(&jpeg);
-    unsigned char* buffer = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&jpeg, &buffer, &size);
-    jpeg.image_width = width;
-    jpeg.image_height = height;
-    jpeg.input_components = 3;
-    jpeg.in_color_space = JCS_RGB;
-    jpeg_set_defaults(&jpeg);
-    jpeg_start_compress(&jpeg, TRUE);
-    while (jpeg.next_scanline < jpeg.image_height) {
-        JSAMPROW row = &pixels[std::size_t{jpeg.next_scanline} * width * 3];
-        jpeg_write_scanlines(&jpeg, &row, 1);
-    }
-    jpeg_finish_compress(&jpeg);
-    jpeg_destroy_compress(&jpeg);
-    Bytes file(buffer, buffer + size);
-    std::free(buffer);
-    return file;
+    return encode_jpeg(width, height, paint_landscape(seed, width, height));
 }
 
 std::ofstream create(const fs::path& path) {

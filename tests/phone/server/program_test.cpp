@@ -17,6 +17,8 @@ namespace command = core::lan_command;
 namespace event = core::lan_event;
 namespace pair = core::pair;
 
+enum class Over { Lan, Bluetooth };
+
 // The program in the phone's network, and just enough of a computer to talk to it.
 class PhoneProgram : public test::TwoNetworks {
 protected:
@@ -32,7 +34,7 @@ protected:
         invite = pair::scan_pair_image(picture.value()).value();
         key = pair::adv_key(secret, invite.phone_public).value();
         lan = lan::LanThread::spawn([this](core::LanEvent happened) {
-                  events_.send(std::move(happened));
+                  events.send(std::move(happened));
               }).value();
     }
 
@@ -56,7 +58,7 @@ protected:
     template <class Event>
     Event await() {
         while (true) {
-            const core::LanEvent next = events_.receive_for(test::kPatience).value();
+            const core::LanEvent next = events.receive_for(test::kPatience).value();
             if (const auto* wanted = std::get_if<Event>(&next)) {
                 return *wanted;
             }
@@ -81,31 +83,28 @@ protected:
         }
     }
 
-    core::SecureLink shake_hands(Json (PhoneProgram::*exchange)(const Json&)) {
+    core::SecureLink shake_hands(Over transport) {
         const auto keys = core::HelloKeys::generate(core::system_random());
-        const Json answer = (this->*exchange)(pair::hello_with_key_id(keys, secret, invite.phone_public));
+        const Json hello = pair::hello_with_key_id(keys, secret, invite.phone_public);
+        const Json answer = transport == Over::Lan ? over_lan(hello) : over_bluetooth(hello);
         return pair::open_bridge_handshake(keys, secret, invite.phone_public, answer).value();
     }
 
-    core::SecureLink shake_hands_over_lan() { return shake_hands(&PhoneProgram::over_lan); }
-    core::SecureLink shake_hands_over_bluetooth() { return shake_hands(&PhoneProgram::over_bluetooth); }
-
-private:
-    std::optional<test::Subprocess> program_;
-    Channel<core::LanEvent> events_;
-
-protected:
     const core::P256Secret secret = core::crypto::p256_random_secret(core::system_random());
     core::BridgePair invite;
     core::AdvertKey key{};
+    Channel<core::LanEvent> events;
     std::unique_ptr<lan::LanThread> lan;
+
+private:
+    std::optional<test::Subprocess> program_;
 };
 
 TEST_F(PhoneProgram, IsFoundInEachWayThatIsSwitchedOn) {
     lan->post(command::AskCode{});
     const auto first = await<event::Connected>();
     ASSERT_EQ(over_lan(pair::lan_pair_message(secret, invite, "windows", false))["t"], "pair_ok");
-    core::SecureLink link = shake_hands_over_lan();
+    core::SecureLink link = shake_hands(Over::Lan);
     lan->post(command::Send{json::dump(link.seal_json({{"t", "ready"}, {"cb", first.callback_port}}))});
     EXPECT_EQ(link.open_json(over_lan(link.seal_json({{"t", "ping"}}))).value()["t"], "pong");
 
@@ -124,14 +123,14 @@ TEST_F(PhoneProgram, IsFoundInEachWayThatIsSwitchedOn) {
         order({{"do", "back"}});
         lan->post(command::Find{.key = key, .last = core::LanPeer{first.addr, first.port}});
         EXPECT_EQ(await<event::Connected>().method, method);
-        shake_hands_over_lan();
+        shake_hands(Over::Lan);
     }
 }
 
 TEST_F(PhoneProgram, CarriesBluetoothValuesAsOrdersAndReports) {
     order({{"do", "ble_up"}, {"size", 130}});
     ASSERT_EQ(over_bluetooth(pair::pair_message(secret, invite, "windows", false))["t"], "pair_ok");
-    core::SecureLink link = shake_hands_over_bluetooth();
+    core::SecureLink link = shake_hands(Over::Bluetooth);
     EXPECT_EQ(link.open_json(over_bluetooth(link.seal_json({{"t", "ping"}, {"ts", 7}}))).value()["ts"], 7);
 
     tell({{"do", "ble_advert"}});
