@@ -105,3 +105,23 @@ function(quilm_bench name)
     target_include_directories(${name}_bench PRIVATE ${CMAKE_SOURCE_DIR}/bench)
     target_link_libraries(${name}_bench PRIVATE ${arg_LIBRARIES})
 endfunction()
+
+# quilm_e2e_tests(<label> [<pattern>...]) makes a test of each file that matches, by default of each *.test.mjs
+# of the current folder. They drive the real program, each on networks of its own, so they run side by side.
+function(quilm_e2e_tests label)
+    if(NOT TARGET quilm OR WIN32)
+        return()
+    endif()
+    if(NOT ARGN)
+        set(ARGN *.test.mjs)
+    endif()
+    quilm_gather(files ${ARGN})
+    foreach(file ${files})
+        cmake_path(GET file STEM name)
+        add_test(NAME ${label}.window.${name}
+                 COMMAND ${CMAKE_SOURCE_DIR}/tests/e2e/support/run ${CMAKE_BINARY_DIR} --test ${file})
+        set_tests_properties(${label}.window.${name}
+                             PROPERTIES LABELS ${label} PROCESSORS 2 SKIP_RETURN_CODE 77 TIMEOUT 400)
+    endforeach()
+    quilm_test_needs(${label} quilm quilm-phone)
+endfunction()

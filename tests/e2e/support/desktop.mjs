@@ -1,0 +1,96 @@
+import { execFile } from "node:child_process";
+import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { dirname, join } from "node:path";
+import { promisify } from "node:util";
+
+import { Child } from "./child.mjs";
+
+// Without service folders the bus starts nothing by itself: no keyring, no portal and no file manager.
+const busConfig = (socket) => `<busconfig>
+  <type>session</type>
+  <listen>unix:path=${socket}</listen>
+  <policy context="default"><allow own="*"/><allow send_destination="*"/><allow receive_sender="*"/></policy>
+</busconfig>`;
+
+/** A desktop of its own: a home folder, a display and a session bus, and no way to the user's. */
+export class Desktop {
+  /** All the environment that its programs get. A change holds for those started after it. */
+  env;
+  home;
+  #scope;
+
+  /** With `DISPLAY` in `env`, windows open there and no display is started. */
+  static async start(scope, { env = {} } = {}) {
+    const desktop = new Desktop(scope);
+    await Promise.all([desktop.#startBus(), env.DISPLAY ? null : desktop.#startDisplay()]);
+    Object.assign(desktop.env, env);
+    return desktop;
+  }
+
+  constructor(scope) {
+    this.#scope = scope;
+    this.home = mkdtempSync(join(tmpdir(), "quilm-"));
+    scope.defer(() => rmSync(this.home, { recursive: true, force: true, maxRetries: 5 }));
+    for (const folder of ["run", "tmp", "Downloads"]) {
+      mkdirSync(this.path(folder), { mode: 0o700 });
+    }
+    this.env = {
+      PATH: `${this.path("bin")}:${process.env.PATH}`,
+      LANG: "C.UTF-8",
+      HOME: this.home,
+      TMPDIR: this.path("tmp"),
+      XDG_RUNTIME_DIR: this.path("run"),
+      DBUS_SESSION_BUS_ADDRESS: `unix:path=${this.path("run/bus")}`,
+      DBUS_SYSTEM_BUS_ADDRESS: `unix:path=${this.path("run/no-system-bus")}`,
+      PULSE_SERVER: `unix:${this.path("run/no-sound")}`,
+      ALSA_CONFIG_PATH: "/dev/null",
+      QT_QPA_PLATFORM: "xcb",
+    };
+  }
+
+  /** A path in the home folder. Its `bin` comes first in `PATH`. */
+  path(...parts) {
+    return join(this.home, ...parts);
+  }
+
+  /** Writes a file into the home folder, and gives its path. */
+  write(name, content, options) {
+    const file = this.path(name);
+    mkdirSync(dirname(file), { recursive: true });
+    writeFileSync(file, content, options);
+    return file;
+  }
+
+  /** Starts a program that runs on beside the test. */
+  launch(name, command, { env, onLine } = {}) {
+    return new Child(this.#scope, name, command, { env: { ...this.env, ...env }, onLine });
+  }
+
+  /** Runs a program to its end, and gives its output. Rejects if it fails. */
+  async run(program, ...args) {
+    return (await promisify(execFile)(program, args, { env: this.env })).stdout;
+  }
+
+  async #startBus() {
+    const config = this.write("run/bus.conf", busConfig(this.path("run/bus")));
+    await this.launch("dbus-daemon", [
+      "dbus-daemon",
+      "--nofork",
+      "--print-address",
+      "--config-file",
+      config,
+    ]).printed();
+  }
+
+  // It listens on an abstract socket only, which is private to this network. The socket file of the same
+  // name may be that of the user's own display.
+  async #startDisplay() {
+    const options = "-displayfd 1 -nolisten tcp -nolisten unix -noreset -screen 0 1280x900x24".split(" ");
+    this.env.DISPLAY = `:${await this.launch("Xvfb", ["Xvfb", ...options]).printed()}`;
+    // There is no graphics card, and imitating one costs more than all the rest.
+    this.env.QT_XCB_GL_INTEGRATION = "none";
+    this.env.QT_QUICK_BACKEND = "software";
+    this.env.QTWEBENGINE_CHROMIUM_FLAGS = "--disable-gpu";
+  }
+}
