@@ -4,7 +4,9 @@
 
 #include <gmock/gmock.h>
 
+#include "audio/linear_filter.h"
 #include "sound/echo_room.h"
+#include "sound/waves.h"
 
 namespace quilm::audio {
 namespace {
@@ -80,6 +82,28 @@ TEST_F(EchoHandling, PassesTheVoiceUnchangedForGoodOnceTheCancellerFails) {
     canceller->breaks = false;
     EXPECT_EQ(echo.process(frame), frame);
     EXPECT_THAT(echo.end_report(), HasSubstr("path failed, unchanged, "));
+}
+
+TEST(LinearFilter, FindsTheEchoHoweverTheTwoStreamsStartAndStutter) {
+    constexpr Millis kLatency = 300;
+    constexpr std::size_t kBurst = 3 * kBlockSamples;
+    const Samples played = test::noise(samples_in(6 * kSecond));
+    // The speaker has been running for so long when the microphone starts.
+    for (const Millis head_start : {0, 300, 900}) {
+        LinearFilter filter;
+        Samples heard(samples_in(kLatency));
+        heard.insert(heard.end(), played.begin(), played.end());
+        heard.resize(played.size());
+        for (std::size_t at = 0; at < played.size(); at += kBlockSamples) {
+            for (std::size_t i = 0; at % kBurst == 0 && i < kBurst; i += kBlockSamples) {
+                filter.render(std::span(played).subspan(at + i).first<kBlockSamples>());
+            }
+            if (at >= samples_in(head_start)) {
+                filter.capture(std::span(heard).subspan(at).first<kBlockSamples>(), kLatency);
+            }
+        }
+        EXPECT_GT(test::decibels_lost(played, SampleView(heard).last(kSampleRate)), 20) << head_start;
+    }
 }
 
 TEST(WebrtcCanceller, RemovesALateEchoAndKeepsTheNearVoice) {

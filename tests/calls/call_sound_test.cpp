@@ -1,8 +1,5 @@
 #include "app/call_sound.h"
 
-#include <algorithm>
-#include <random>
-
 #include <gmock/gmock.h>
 
 #include "base/channel.h"
@@ -26,15 +23,13 @@ struct Sound : testing::Test {
     // `wanted` takes.
     template <class Wanted>
     bool microphone_comes_to(Wanted wanted) {
-        std::minstd_rand random;
+        const Samples noise = test::noise(audio::kSampleRate);
         return test::eventually([&] {
             Samples heard;
             while (heard.size() < audio::kSampleRate) {
                 const Samples frame = next_frame();
+                sound.play(std::span(noise).subspan(heard.size(), frame.size()));
                 heard.insert(heard.end(), frame.begin(), frame.end());
-                Samples noise(frame.size());
-                std::ranges::generate(noise, [&] { return static_cast<int>(random() % 8001) - 4000; });
-                sound.play(noise);
             }
             return wanted(test::level(heard));
         });

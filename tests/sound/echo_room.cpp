@@ -38,13 +38,6 @@ Samples speech(const std::string& voice, const std::string& words) {
     return samples;
 }
 
-Samples far_voice() {
-    return speech("rms",
-                  "Hello, it is me again. I am calling about the parcel that should have come on Thursday. "
-                  "The driver says that nobody was at home, but I waited by the window all afternoon. Could "
-                  "you ask them to try once more, some time before the weekend?");
-}
-
 // It comes in once the canceller has had its time.
 Samples near_voice() {
     Samples samples =
@@ -100,6 +93,13 @@ SampleView once_settled(const Samples& samples) {
 }
 
 }  // namespace
+
+Samples far_voice() {
+    return speech("rms",
+                  "Hello, it is me again. I am calling about the parcel that should have come on Thursday. "
+                  "The driver says that nobody was at home, but I waited by the window all afternoon. Could "
+                  "you ask them to try once more, some time before the weekend?");
+}
 
 double echo_reduction_db(Millis delay) {
     const Samples played = far_voice();

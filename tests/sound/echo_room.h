@@ -7,6 +7,9 @@
 // microphone at half strength with a reverberant tail, and the streams report all of the delay but 5 ms.
 namespace quilm::test {
 
+// Twelve seconds of speech.
+audio::Samples far_voice();
+
 // How much quieter the echo of the far voice is made, from the third second on.
 double echo_reduction_db(Millis delay);
 

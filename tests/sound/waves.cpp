@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <random>
 
 namespace quilm::test {
 namespace {
@@ -32,6 +33,15 @@ audio::Samples tone(double hertz, std::size_t count, std::size_t first, double a
         const double phase = radians_per_sample(hertz) * static_cast<double>(first + i);
         samples[i] = static_cast<std::int16_t>(amplitude * std::sin(phase));
     }
+    return samples;
+}
+
+audio::Samples noise(std::size_t count) {
+    constexpr int kAmplitude = 4000;
+    std::minstd_rand random;
+    audio::Samples samples(count);
+    std::ranges::generate(samples,
+                          [&] { return static_cast<int>(random() % (2 * kAmplitude + 1)) - kAmplitude; });
     return samples;
 }
 

@@ -12,6 +12,9 @@ constexpr double kToneAmplitude = 8000;
 audio::Samples tone(double hertz, std::size_t count, std::size_t first = 0,
                     double amplitude = kToneAmplitude);
 
+// White, and the same every time.
+audio::Samples noise(std::size_t count);
+
 // The root mean square; 0 for no samples.
 double level(audio::SampleView samples);
 

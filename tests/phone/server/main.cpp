@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "base/text.h"
+#include "phone/calls/call_socket.h"
 #include "phone/files/files.h"
 #include "phone/server/phone_server.h"
 
@@ -53,6 +54,7 @@ int serve(const Place& place) {
         return 1;
     }
     PhoneServer& server = **started;
+    const std::jthread calls = serve_calls(server);
     server.run([](Phone& phone) {
         const auto& addresses = phone.place().addresses;
         phone.add<Files>(addresses.empty() ? net::kLoopback : addresses.front());

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <optional>
+
+#include "app/wifi_session.h"
+#include "engine/support/engine_rig.h"
+#include "engine/support/wired_phone.h"
+#include "phone/calls/calls.h"
+
+namespace quilm::test {
+
+// Gives a wired phone its calls, and runs the real Wi-Fi session between it and the engine on the fake clock.
+// Make it before the link comes up.
+class WiredCalls final : private EngineRig::Peer {
+public:
+    WiredCalls(EngineRig& rig, WiredPhone& phone);
+    WiredCalls(const WiredCalls&) = delete;
+    WiredCalls& operator=(const WiredCalls&) = delete;
+    ~WiredCalls();
+
+    std::string id() const { return calls_.id(); }
+    audio::SampleView heard() const { return calls_.voice().heard(); }
+
+    // While the air is blocked, nothing passes on the Wi-Fi path.
+    void block_wifi(bool blocked) { blocked_ = blocked; }
+
+private:
+    void carry_out(const engine::Effect& effect) override;
+    void tick() override;
+    void on_engine_gone() override { session_.reset(); }
+
+    void send_to_phone(ByteView datagram);
+
+    EngineRig& rig_;
+    phone::Calls& calls_;
+    std::optional<app::WifiSession> session_;
+    Millis started_ = 0;
+    net::Endpoint phone_endpoint_;
+    bool blocked_ = false;
+};
+
+}  // namespace quilm::test
