@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -74,6 +75,14 @@ std::string b64_encode(ByteView bytes) {
 
 std::optional<Bytes> b64_decode(std::string_view text) {
     return text.empty() ? std::nullopt : decode(text, kUrlSafeValues);
+}
+
+std::string b64_encode_standard(ByteView bytes) {
+    std::string text = b64_encode(bytes);
+    std::ranges::replace(text, '-', '+');
+    std::ranges::replace(text, '_', '/');
+    text.resize((text.size() + 3) / 4 * 4, '=');
+    return text;
 }
 
 std::optional<Bytes> b64_decode_standard(std::string_view text) {

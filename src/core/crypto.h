@@ -48,6 +48,7 @@ std::optional<Bytes> b64_decode(std::string_view text);
 std::optional<Bytes> b64_member(const Json& message, std::string_view key);
 
 // The standard alphabet with its padding, in which pictures travel.
+std::string b64_encode_standard(ByteView bytes);
 std::optional<Bytes> b64_decode_standard(std::string_view text);
 
 Sha256Digest sha256(ByteView message);

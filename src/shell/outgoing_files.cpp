@@ -4,10 +4,9 @@
 #include <cstdint>
 #include <utility>
 
-#include <openssl/evp.h>
-
 #include "base/json.h"
 #include "base/text.h"
+#include "core/crypto.h"
 #include "os/file.h"
 #include "shell/log.h"
 
@@ -60,20 +59,13 @@ std::optional<std::uintmax_t> regular_file_size(const fs::path& path) {
     return error ? std::nullopt : std::optional(size);
 }
 
-// The standard alphabet, padded.
-std::string base64(ByteView bytes) {
-    Bytes digits((bytes.size() + 2) / 3 * 4 + 1);
-    const int length = EVP_EncodeBlock(digits.data(), bytes.data(), static_cast<int>(bytes.size()));
-    return std::string(text_of(digits).substr(0, static_cast<std::size_t>(length)));
-}
-
 void send_pairing_picture(App& app, const fs::path& path) {
     const auto size = regular_file_size(path);
     if (!size || *size >= kPairingPictureLimit) {
         return;
     }
     if (const auto picture = os::read_file(path); picture && picture->size() < kPairingPictureLimit) {
-        app.command({{"cmd", "pair_image"}, {"data", base64(*picture)}});
+        app.command({{"cmd", "pair_image"}, {"data", core::crypto::b64_encode_standard(*picture)}});
     }
 }
 

@@ -41,7 +41,8 @@ Json Contacts::with_photo(Json contact) {
 void Contacts::send_photos(const Json& request) {
     for (const std::string& hash : json::texts(request, "hs")) {
         if (const auto photo = photos_.find(hash); photo != photos_.end()) {
-            link_.send({{"t", "photo"}, {"h", hash}, {"img", padded_base64(photo->second)}});
+            link_.send(
+                {{"t", "photo"}, {"h", hash}, {"img", core::crypto::b64_encode_standard(photo->second)}});
         }
     }
 }

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "core/crypto.h"
 #include "core/labels.h"
 #include "phone/pictures.h"
 
@@ -49,7 +50,8 @@ std::string Pairing::invite() const {
 }
 
 void Pairing::report_invite() {
-    bus_.report("invite", {{"text", invite()}, {"png", padded_base64(to_png(qr_image(invite())))}});
+    bus_.report("invite",
+                {{"text", invite()}, {"png", core::crypto::b64_encode_standard(to_png(qr_image(invite())))}});
 }
 
 void Pairing::trust(ByteView computer_public) {

@@ -90,14 +90,6 @@ Bytes portrait(std::string_view name) {
     return encode_png(kSide, kSide, PNG_FORMAT_RGB, pixels);
 }
 
-std::string padded_base64(ByteView bytes) {
-    std::string text = core::crypto::b64_encode(bytes);
-    std::ranges::replace(text, '-', '+');
-    std::ranges::replace(text, '_', '/');
-    text.resize((text.size() + 3) / 4 * 4, '=');
-    return text;
-}
-
 std::string short_hash(ByteView content) {
     return to_hex(core::crypto::sha256(content)).substr(0, 16);
 }

@@ -16,8 +16,6 @@ Bytes encode_jpeg(int width, int height, Bytes rgb, int quality = 75);
 // A small PNG of a head and shoulders, in a colour that follows from the name.
 Bytes portrait(std::string_view name);
 
-// As pictures travel in JSON: the standard alphabet, padded.
-std::string padded_base64(ByteView bytes);
 // Sixteen hexadecimal digits that name some content.
 std::string short_hash(ByteView content);
 
