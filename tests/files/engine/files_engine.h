@@ -2,8 +2,8 @@
 
 #include <string>
 
+#include "core/crypto.h"
 #include "engine/support/fixtures.h"
-#include "phone/pictures.h"
 
 namespace quilm::test {
 
@@ -28,10 +28,13 @@ public:
 
     // Answers the latest question. A null among `changes` leaves that member out.
     void answer(const std::string& id, const Json& changes = Json::object()) {
-        Json where = {
-            {"t", "ft_where"},        {"id", id},      {"rq", last_open()["rq"]},
-            {"ip", {"192.168.1.20"}}, {"port", 40000}, {"key", phone::padded_base64(Bytes(32, 0xFB))},
-            {"path", "net"}};
+        Json where = {{"t", "ft_where"},
+                      {"id", id},
+                      {"rq", last_open()["rq"]},
+                      {"ip", {"192.168.1.20"}},
+                      {"port", 40000},
+                      {"key", core::crypto::b64_encode_standard(Bytes(32, 0xFB))},
+                      {"path", "net"}};
         where.merge_patch(changes);
         phone.send(where);
     }

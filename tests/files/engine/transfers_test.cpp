@@ -1,3 +1,4 @@
+#include "core/crypto.h"
 #include "files/engine/files_engine.h"
 
 namespace quilm::test {
@@ -96,7 +97,7 @@ TEST_F(Transfers, FailsOnAnAnswerThatIsOfNoUse) {
         {{{"err", "space"}}, "space"},
         {{{"port", 0}}, "bad_answer"},
         {{{"port", 65536}}, "bad_answer"},
-        {{{"key", phone::padded_base64(Bytes(31))}}, "bad_answer"},
+        {{{"key", core::crypto::b64_encode_standard(Bytes(31))}}, "bad_answer"},
         {{{"ip", {"phone.example"}}}, "bad_answer"},
         {{{"id", ""}}, "bad_answer"},
     };

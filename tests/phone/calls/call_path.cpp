@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "phone/pictures.h"
+#include "core/crypto.h"
 
 namespace quilm::phone {
 namespace {
@@ -36,7 +36,7 @@ void CallPath::offer(bool probe) {
         offer["none"] = 1;
     } else {
         key_ = bus_.random.array<8>();
-        offer.update({{"port", port_}, {"key", padded_base64(*key_)}});
+        offer.update({{"port", port_}, {"key", core::crypto::b64_encode_standard(*key_)}});
     }
     for (const Ipv4 address : place_.addresses) {
         offer["ip"].push_back(address.to_string());

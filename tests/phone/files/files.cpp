@@ -4,8 +4,8 @@
 
 #include <fmt/core.h>
 
+#include "core/crypto.h"
 #include "phone/files/library.h"
-#include "phone/pictures.h"
 
 namespace quilm::phone {
 
@@ -63,7 +63,7 @@ void Files::on_open(const Json& open) {
         sessions_.insert(id);
         where.update({{"ip", Json::array({target.addresses.front().to_string()})},
                       {"port", target.port},
-                      {"key", padded_base64(target.key.view())},
+                      {"key", core::crypto::b64_encode_standard(target.key.view())},
                       {"path", "net"},
                       {"paused", paused_}});
     }
