@@ -14,6 +14,12 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     # GCC 12 raises these falsely inside std::string, std::vector and std::optional.
     add_compile_options(-Wno-restrict -Wno-maybe-uninitialized -Wno-stringop-overflow -Wno-array-bounds)
 endif()
+if(MINGW)
+    # Here the stack protector is a library of its own.
+    add_link_options(-fstack-protector-strong)
+    # GCC 12's own semaphore loses wake-ups without a futex, which hangs the destructor of a stop_callback.
+    add_compile_definitions(_GLIBCXX_USE_POSIX_SEMAPHORE)
+endif()
 
 if(QUILM_SANITIZE)
     add_compile_options(-fsanitize=${QUILM_SANITIZE} -fno-sanitize-recover=all -fno-omit-frame-pointer)
@@ -68,7 +74,9 @@ endfunction()
 # Each case runs as a process of its own; QUILM_TEST_DIR is the folder that holds the test and its data.
 function(quilm_test name)
     cmake_parse_arguments(arg "" "LABEL" "SOURCES;LIBRARIES" ${ARGN})
-    find_package(GTest REQUIRED)
+    if(NOT TARGET GTest::gmock_main)
+        find_package(GTest REQUIRED)
+    endif()
     quilm_gather(sources ${arg_SOURCES})
     add_executable(${name}_test ${sources})
     target_include_directories(${name}_test PRIVATE ${CMAKE_SOURCE_DIR}/tests)

@@ -2,9 +2,6 @@
 
 #include <cstdint>
 
-#include <unicode/bytestream.h>
-#include <unicode/casemap.h>
-#include <unicode/uchar.h>
 #include <unicode/utf8.h>
 
 #include "base/bytes.h"
@@ -117,33 +114,14 @@ std::string_view first_utf16_units(std::string_view text, std::size_t count) {
                         [](char32_t c, std::size_t) { return c > kLastSingleUtf16Unit ? 2U : 1U; });
 }
 
-bool is_letter(char32_t c) {
-    return u_isUAlphabetic(static_cast<UChar32>(c));
-}
-
-bool is_number(char32_t c) {
-    return (U_GET_GC_MASK(static_cast<UChar32>(c)) & U_GC_N_MASK) != 0;
-}
-
-bool is_alphanumeric(char32_t c) {
-    return is_letter(c) || is_number(c);
-}
-
 bool is_space(char32_t c) {
-    return u_isUWhiteSpace(static_cast<UChar32>(c));
+    return (c >= 0x09 && c <= 0x0D) || c == ' ' || c == 0x85 || c == 0xA0 || c == 0x1680 ||
+           (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F ||
+           c == 0x3000;
 }
 
 bool is_control(char32_t c) {
-    return u_charType(static_cast<UChar32>(c)) == U_CONTROL_CHAR;
-}
-
-bool has_letter(std::string_view text) {
-    while (!text.empty()) {
-        if (is_letter(pop_char(text))) {
-            return true;
-        }
-    }
-    return false;
+    return c < ' ' || (c >= 0x7F && c <= 0x9F);
 }
 
 std::string_view trim(std::string_view text) {
@@ -165,18 +143,6 @@ std::string_view trim_end(std::string_view text) {
         }
     }
     return text.substr(0, kept);
-}
-
-std::string lower(std::string_view text) {
-    if (std::ranges::all_of(bytes_of(text), [](std::uint8_t byte) { return U8_IS_SINGLE(byte); })) {
-        return ascii_lower(text);
-    }
-    std::string lowered;
-    icu::StringByteSink<std::string> sink(&lowered);
-    UErrorCode status = U_ZERO_ERROR;
-    // The root locale: the result must not depend on the user's language.
-    icu::CaseMap::utf8ToLower("", 0, icu::StringPiece(text), sink, nullptr, status);
-    return U_SUCCESS(status) ? lowered : std::string(text);
 }
 
 std::string ascii_lower(std::string_view text) {

@@ -1,5 +1,7 @@
 #include "net/udp.h"
 
+#include <algorithm>
+
 #include <asio/ip/multicast.hpp>
 #include <asio/ip/udp.hpp>
 
@@ -19,6 +21,8 @@ struct UdpSocket::State : Watched<udp::socket> {
     }
 
     std::uint16_t port = 0;
+    // Room for any datagram: on Windows one that does not fit would be read as empty.
+    ByteArray<64 * kKiB> incoming;
 };
 
 UdpSocket::UdpSocket(std::unique_ptr<State> state) : state_(std::move(state)) {}
@@ -59,7 +63,7 @@ IoResult<Datagram> UdpSocket::receive(MutableByteView buffer, const Wait& wait) 
     std::size_t count = 0;
     udp::endpoint sender;
     const auto received = state_->retry(udp::socket::wait_read, Deadline(wait), [&](std::error_code& error) {
-        count = state_->socket().receive_from(asio::buffer(buffer.data(), buffer.size()), sender, 0, error);
+        count = state_->socket().receive_from(asio::buffer(state_->incoming), sender, 0, error);
         // This is how Windows says that an earlier datagram found nobody listening.
         if (error == asio::error::connection_reset || error == asio::error::connection_refused) {
             error = asio::error::would_block;
@@ -68,6 +72,8 @@ IoResult<Datagram> UdpSocket::receive(MutableByteView buffer, const Wait& wait) 
     if (!received) {
         return fail(received.error());
     }
+    count = std::min(count, buffer.size());
+    std::copy_n(state_->incoming.begin(), count, buffer.begin());
     return Datagram{buffer.first(count), from_asio(sender)};
 }
 
