@@ -62,7 +62,11 @@ void WebPage::set_system_theme(bool dark) {
 }
 
 bool WebPage::acceptNavigationRequest(const QUrl& address, NavigationType, bool main_frame) {
-    return main_frame && address == main_page_address();
+    const bool accepted = main_frame && address == main_page_address();
+    if (!accepted) {
+        shell::kLog.debug("pages: a navigation by {} was refused", address.scheme().toStdString());
+    }
+    return accepted;
 }
 
 void WebPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString& message, int line,

@@ -1,4 +1,5 @@
 import { spawn } from "node:child_process";
+import { once } from "node:events";
 import { createInterface } from "node:readline";
 import { inspect } from "node:util";
 
@@ -14,6 +15,8 @@ export class Child {
   log = [];
   /** Its exit code, or the name of the signal that ended it; undefined while it runs. */
   status;
+  /** Gives that status, however long it takes. */
+  exit;
 
   #name;
   #process;
@@ -27,7 +30,7 @@ export class Child {
     });
     createInterface(this.#process.stderr).on("line", (line) => this.log.push(line));
     this.#process.stdin.on("error", (error) => this.log.push(`its input: ${error.message}`));
-    this.#process.on("exit", (code, signal) => (this.status = code ?? signal));
+    this.exit = once(this.#process, "exit").then(([code, signal]) => (this.status = code ?? signal));
     scope.defer(() => this.#killWithItsChildren());
     scope.onFailure(() => this.#tail());
   }

@@ -1,10 +1,13 @@
 import { execFile } from "node:child_process";
-import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from "node:fs";
-import { tmpdir } from "node:os";
+import { existsSync, mkdirSync, writeFileSync } from "node:fs";
 import { dirname, join } from "node:path";
 import { promisify } from "node:util";
 
 import { Child } from "./child.mjs";
+import { tempFolder } from "./temp_folder.mjs";
+import { eventually } from "./wait.mjs";
+
+const NONE_FOUND = 1;
 
 // Without service folders the bus starts nothing by itself: no keyring, no portal and no file manager.
 const busConfig = (socket) => `<busconfig>
@@ -30,8 +33,7 @@ export class Desktop {
 
   constructor(scope) {
     this.#scope = scope;
-    this.home = mkdtempSync(join(tmpdir(), "quilm-"));
-    scope.defer(() => rmSync(this.home, { recursive: true, force: true, maxRetries: 5 }));
+    this.home = tempFolder(scope);
     for (const folder of ["run", "tmp", "Downloads"]) {
       mkdirSync(this.path(folder), { mode: 0o700 });
     }
@@ -70,6 +72,37 @@ export class Desktop {
   /** Runs a program to its end, and gives its output. Rejects if it fails. */
   async run(program, ...args) {
     return (await promisify(execFile)(program, args, { env: this.env })).stdout;
+  }
+
+  /** Gives the programs started from now on a speaker that nobody hears and a silent microphone. */
+  async startSound() {
+    const socket = this.path("run/pulse-socket");
+    const modules = [
+      "module-null-sink sink_name=speaker norewinds=1",
+      "module-null-source source_name=mic",
+      `module-native-protocol-unix auth-anonymous=1 socket=${socket}`,
+    ];
+    const options = "-n --exit-idle-time=-1 --use-pid-file=no --disable-shm --log-level=0".split(" ");
+    const server = this.launch("pulseaudio", [
+      "pulseaudio",
+      ...options,
+      ...modules.map((one) => `--load=${one}`),
+    ]);
+    await server.until("its socket", () => existsSync(socket));
+    this.env.PULSE_SERVER = `unix:${socket}`;
+  }
+
+  /** The ids of the windows on the screen whose title matches. */
+  async windows(title) {
+    const found = await this.run("xdotool", "search", "--onlyvisible", "--name", title).catch((error) => {
+      return error.code === NONE_FOUND ? "" : Promise.reject(error);
+    });
+    return found.split("\n").filter(Boolean);
+  }
+
+  /** Waits for such a window, and gives its id. */
+  window(title) {
+    return eventually(`the window ${title}`, async () => (await this.windows(title))[0]);
   }
 
   async #startBus() {

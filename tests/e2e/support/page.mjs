@@ -31,6 +31,18 @@ async function pointToClick([element]) {
   return x === before.x && y === before.y && element.contains(document.elementFromPoint(x, y)) && { x, y };
 }
 
+// Runs in the page. A background tells nobody when it has come, so each is asked for a second time.
+function loadPicturesInView() {
+  const inView = [...document.querySelectorAll("img, [style*=url]")].filter((element) => {
+    const { top, bottom } = element.getBoundingClientRect();
+    return bottom > 0 && top < innerHeight;
+  });
+  const addressOf = (element) => element.src ?? /url\("(.*?)"/.exec(element.style.backgroundImage)?.[1];
+  return Promise.allSettled(
+    inView.map((one) => Object.assign(new Image(), { src: addressOf(one) }).decode()),
+  );
+}
+
 /** The window's page as a user meets it. An element is named by a selector and, optionally, a part of its text. */
 export class Page {
   /** Puppeteer's page, for all else. */
@@ -117,6 +129,11 @@ export class Page {
       return matches(view, pattern);
     });
     return view;
+  }
+
+  /** Waits until each picture in view has come, or failed to. */
+  async picturesLoaded() {
+    await this.raw.evaluate(loadPicturesInView);
   }
 
   async screenshot(path) {

@@ -4,6 +4,7 @@ import { inspect } from "node:util";
 
 import { Child } from "./child.mjs";
 import { BUILD, TWO_NETWORKS } from "./paths.mjs";
+import { tempFolder } from "./temp_folder.mjs";
 import { matches } from "./wait.mjs";
 
 /** The simulated phone, on the other network. Its orders and reports are in tests/phone/README.md. */
@@ -27,6 +28,7 @@ export class Phone {
   constructor(scope, args) {
     const command = [TWO_NETWORKS, "--phone", join(BUILD, "bin/quilm-phone"), ...args];
     this.#child = new Child(scope, "quilm-phone", command, {
+      env: { ...process.env, TMPDIR: tempFolder(scope) },
       onLine: (line) => this.#hear(JSON.parse(line)),
     });
   }

@@ -6,6 +6,7 @@ import puppeteer from "puppeteer-core";
 import { Child } from "./child.mjs";
 import { Page } from "./page.mjs";
 import { BUILD, TWO_NETWORKS } from "./paths.mjs";
+import { PATIENCE_MS } from "./wait.mjs";
 
 // The network is ours alone, so every port is free.
 let nextDebuggingPort = 9222;
@@ -25,7 +26,7 @@ export class Program extends Child {
         // Chromium refuses to start its sandbox as root.
         ...(process.getuid() === 0 && { QTWEBENGINE_DISABLE_SANDBOX: "1" }),
         QTWEBENGINE_REMOTE_DEBUGGING: `127.0.0.1:${port}`,
-        QUILM_LOG: "debug",
+        QUILM_LOG: "debug,qt=warn",
         ...env,
       },
     });
@@ -38,7 +39,11 @@ export class Program extends Child {
   async attach({ motion = false } = {}) {
     const browserURL = `http://127.0.0.1:${this.#port}`;
     await this.logged(/^DevTools listening/);
-    const browser = await puppeteer.connect({ browserURL, defaultViewport: null });
+    const browser = await puppeteer.connect({
+      browserURL,
+      defaultViewport: null,
+      protocolTimeout: PATIENCE_MS,
+    });
     this.#scope.defer(() => browser.disconnect());
     const loaded = async () => (await browser.pages()).find((tab) => tab.url().endsWith("/index.html"));
     const page = new Page(this.#scope, this, await this.until("its page", loaded));

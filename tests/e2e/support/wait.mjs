@@ -1,7 +1,7 @@
 import { setTimeout as pause } from "node:timers/promises";
 
 /** Far longer than anything takes, so that a busy machine fails no test. */
-export const PATIENCE_MS = 60_000;
+export const PATIENCE_MS = Number(process.env.QUILM_PATIENCE_MS ?? 60_000);
 const POLL_MS = 25;
 
 /** Asks `probe` until its answer is truthy, and gives that answer. */
