@@ -12,7 +12,8 @@ add_compile_options(-Wall -Wextra -Wpedantic -Wnon-virtual-dtor -Werror
                     -ffile-prefix-map=${CMAKE_SOURCE_DIR}/=)
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     # GCC 12 raises these falsely inside std::string, std::vector and std::optional.
-    add_compile_options(-Wno-restrict -Wno-maybe-uninitialized -Wno-stringop-overflow -Wno-array-bounds)
+    add_compile_options(-Wno-restrict -Wno-maybe-uninitialized -Wno-stringop-overflow -Wno-array-bounds
+                        -Wno-free-nonheap-object)
 endif()
 if(MINGW)
     # Here the stack protector is a library of its own.
