@@ -34,7 +34,7 @@ std::optional<Bytes> Storage::load_state() {
         return std::move(*state);
     }
     if (state.error().kind == os::SealFailure::Damaged) {
-        lost_ = set_aside(state.error().text);
+        lost_ = set_aside(state.error().text).has_value();
     } else {
         kLog.warn("storage: the state file cannot be opened now ({})", state.error().text);
     }
@@ -42,7 +42,7 @@ std::optional<Bytes> Storage::load_state() {
 }
 
 void Storage::reject_loaded_state() {
-    lost_ = set_aside("it does not parse");
+    lost_ = set_aside("it does not parse").has_value();
 }
 
 void Storage::save_state(Bytes state, bool paired) {
@@ -67,23 +67,38 @@ void Storage::retry_save(Prompt prompt) {
 }
 
 bool Storage::write(ByteView state, Prompt prompt) {
-    if (old_file_in_the_way_ && !set_aside("a phone has been paired since")) {
+    std::optional<fs::path> aside;
+    if (old_file_in_the_way_ && !(aside = set_aside("a phone has been paired since"))) {
         return false;
     }
     const auto sealed = sealer_.seal(state, key_access(prompt));
-    return sealed && os::replace_file(folder_ / kStateFile, folder_ / kStagingFile, *sealed);
+    if (sealed && os::replace_file(folder_ / kStateFile, folder_ / kStagingFile, *sealed)) {
+        return true;
+    }
+    // The old state stays the one to start from until the new one is safely written.
+    if (aside) {
+        put_back(*aside);
+    }
+    return false;
 }
 
-bool Storage::set_aside(std::string_view why) {
+std::optional<fs::path> Storage::set_aside(std::string_view why) {
     const std::string name = fmt::format("state-{}.aside", unix_now());
     const auto moved = os::rename_without_replacing(folder_ / kStateFile, folder_ / name);
     old_file_in_the_way_ = !moved && moved.error().kind != IoErrorKind::NotFound;
     if (moved) {
         kLog.warn("storage: the state file was set aside as {} ({})", name, why);
-    } else {
-        kLog.warn("storage: the state file could not be set aside ({})", moved.error().kind_name());
+        return folder_ / name;
     }
-    return !old_file_in_the_way_;
+    kLog.warn("storage: the state file could not be set aside ({})", moved.error().kind_name());
+    return std::nullopt;
+}
+
+void Storage::put_back(const fs::path& aside) {
+    if (os::rename_without_replacing(aside, folder_ / kStateFile)) {
+        old_file_in_the_way_ = true;
+        kLog.warn("storage: the state file was put back, as the new state could not be saved");
+    }
 }
 
 os::KeyAccess Storage::key_access(Prompt prompt) const {

@@ -37,7 +37,9 @@ public:
 
 private:
     bool write(ByteView state, Prompt prompt);
-    bool set_aside(std::string_view why);
+    // Gives where the state file went.
+    std::optional<fs::path> set_aside(std::string_view why);
+    void put_back(const fs::path& aside);
     os::KeyAccess key_access(Prompt prompt) const;
 
     fs::path folder_;

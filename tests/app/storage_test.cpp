@@ -83,6 +83,23 @@ TEST_F(SavedState, BehindALockedKeyringItIsLeftAloneUntilARetryOpensIt) {
     runtime.reset();
 }
 
+TEST_F(SavedState, APhonePairedBehindALockedKeyringLeavesTheOldFileWhereItIs) {
+    PrivateKeyring keyring;
+    const std::string sealed = pair_earlier();
+    keyring.lock();
+
+    start();
+    pair();
+    EXPECT_EQ(runtime->view("storage"), "locked");
+    runtime.reset();
+    EXPECT_EQ(data.read("state.bin"), sealed);
+    EXPECT_THAT(set_aside(), IsEmpty());
+
+    keyring.restart();
+    start();
+    EXPECT_EQ(runtime->view("link")["paired"], true);
+}
+
 TEST_F(SavedState, APhonePairedMeanwhileWinsOverOneThatCannotBeRead) {
     // Even root cannot read a link to itself.
     fs::create_symlink("state.bin", data / "state.bin");
