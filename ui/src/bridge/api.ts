@@ -13,6 +13,10 @@ declare global {
 
 const ASK_AGAIN_MS = 500;
 
+// A photo that had not come yet stays missing in the webview's cache under its old address.
+let photoRound = 0;
+export const photosMayHaveCome = (): void => void ++photoRound;
+
 function invoke<Reply>(name: string, args: object = {}): Promise<Reply> {
   return window.quilmShell.invoke(name, args) as Promise<Reply>;
 }
@@ -60,6 +64,6 @@ export const api = {
   windowDo: (what: "window_minimize" | "window_hide") => post(what),
 
   // Keys and ids come from the phone: encoded, they cannot leave the address or the style that holds it.
-  photo: (key: string) => `http://quilm-photo.localhost/${encodeURIComponent(key)}`,
+  photo: (key: string) => `http://quilm-photo.localhost/${encodeURIComponent(key)}?r=${photoRound}`,
   thumb: (id: string) => `http://quilm-thumb.localhost/${encodeURIComponent(id.replace(":", "-"))}`,
 };

@@ -1,3 +1,4 @@
+import { photosMayHaveCome } from "../bridge/api";
 import type { GotoEvent, NotifyEvent, UiEvent } from "../bridge/events";
 import type { KeptViews } from "../bridge/views";
 import { T } from "../lib/i18n";
@@ -14,6 +15,9 @@ function onChanged(what: string, data: unknown): void {
   } else if (what === "thread") {
     void refreshThread();
   } else if (isKeptView(what)) {
+    if (what === "contacts") {
+      photosMayHaveCome();
+    }
     viewChanged(what, data as KeptViews[typeof what]);
   }
 }
