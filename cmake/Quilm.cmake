@@ -25,6 +25,10 @@ endif()
 if(QUILM_SANITIZE)
     add_compile_options(-fsanitize=${QUILM_SANITIZE} -fno-sanitize-recover=all -fno-omit-frame-pointer)
     add_link_options(-fsanitize=${QUILM_SANITIZE})
+    if(QUILM_SANITIZE MATCHES thread)
+        # Asio's blocking sockets pass through a fence that the thread sanitizer cannot follow, and GCC says so.
+        add_compile_options(-Wno-tsan)
+    endif()
 endif()
 
 find_program(QUILM_CCACHE ccache)
