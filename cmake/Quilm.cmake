@@ -25,6 +25,10 @@ endif()
 if(QUILM_SANITIZE)
     add_compile_options(-fsanitize=${QUILM_SANITIZE} -fno-sanitize-recover=all -fno-omit-frame-pointer)
     add_link_options(-fsanitize=${QUILM_SANITIZE})
+    if(QUILM_SANITIZE MATCHES undefined)
+        # It probes memory through a pipe, so it misfires in the test that leaves the process no descriptors.
+        add_compile_options(-fno-sanitize=vptr)
+    endif()
     if(QUILM_SANITIZE MATCHES thread)
         # Asio's blocking sockets pass through a fence that the thread sanitizer cannot follow, and GCC says so.
         add_compile_options(-Wno-tsan)
