@@ -61,6 +61,7 @@ story("an answered call carries sound each way, and none from a muted microphone
     return mainFrequency(heard) === 440 && level(heard) > 1000;
   });
 
+  assert(await programStreams(desktop), "the program has no sound streams");
   await hangUp(page, phone);
   await eventually("the sound streams to close", async () => !(await programStreams(desktop)));
 });
