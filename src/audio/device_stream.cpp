@@ -114,13 +114,23 @@ public:
         if (broke_.exchange(false)) {
             kLog.warn("{} stream: {}", device_word(direction_), error_text(CUBEB_ERROR));
         }
-        std::uint32_t frames = 0;
-        const auto ask =
-            direction_ == Direction::Input ? cubeb_stream_get_input_latency : cubeb_stream_get_latency;
-        client_->on_watch(ask(stream_, &frames) == CUBEB_OK ? frames * kSecond / format_.rate : 0);
+        client_->on_watch(static_cast<Millis>(latency_frames() * kSecond / format_.rate));
     }
 
 private:
+    // A speaker's latency is what it was given and has not played yet. cubeb's own figure for it is not
+    // asked for: on PulseAudio that aborts the program when the server has no timing yet, or has run dry.
+    std::uint64_t latency_frames() const {
+        if (direction_ == Direction::Output) {
+            std::uint64_t played = 0;
+            const std::uint64_t given = frames_given_;
+            return cubeb_stream_get_position(stream_, &played) == CUBEB_OK && given > played ? given - played
+                                                                                             : 0;
+        }
+        std::uint32_t frames = 0;
+        return cubeb_stream_get_input_latency(stream_, &frames) == CUBEB_OK ? frames : 0;
+    }
+
     int start(cubeb_devid device) {
         // cubeb converts between floats and whatever samples the device has.
         cubeb_stream_params params{CUBEB_SAMPLE_FLOAT32NE, format_.rate, format_.channels,
@@ -144,6 +154,7 @@ private:
         try {
             if (output != nullptr) {
                 std::fill_n(static_cast<float*>(output), count, 0.0F);
+                self.frames_given_ += static_cast<std::uint64_t>(frames);
                 self.client_->on_wanted({static_cast<float*>(output), count});
             } else if (input != nullptr) {
                 self.client_->on_captured({static_cast<const float*>(input), count});
@@ -166,6 +177,7 @@ private:
     std::unique_ptr<StreamClient> client_;
     cubeb_stream* stream_ = nullptr;
     std::atomic<bool> broke_ = false;
+    std::atomic<std::uint64_t> frames_given_ = 0;
 };
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "app/call_sound.h"
 
+#include <pthread.h>
+
 #include <gmock/gmock.h>
 
 #include "base/channel.h"
@@ -15,6 +17,36 @@ using audio::Samples;
 using test::PrivatePulse;
 using testing::ElementsAre;
 using testing::IsEmpty;
+using testing::StartsWith;
+
+// Until the end of the scope, no thread of this process can be started: each asks for a stack larger than
+// any machine has.
+class NoNewThreads {
+public:
+    NoNewThreads() {
+        pthread_attr_t attributes;
+        pthread_getattr_default_np(&attributes);
+        pthread_attr_getstacksize(&attributes, &stack_size_);
+        set_stack_size(std::size_t{1} << 62);
+        pthread_attr_destroy(&attributes);
+    }
+
+    NoNewThreads(const NoNewThreads&) = delete;
+    NoNewThreads& operator=(const NoNewThreads&) = delete;
+
+    ~NoNewThreads() { set_stack_size(stack_size_); }
+
+private:
+    static void set_stack_size(std::size_t size) {
+        pthread_attr_t attributes;
+        pthread_attr_init(&attributes);
+        pthread_attr_setstacksize(&attributes, size);
+        pthread_setattr_default_np(&attributes);
+        pthread_attr_destroy(&attributes);
+    }
+
+    std::size_t stack_size_ = 0;
+};
 
 struct Sound : testing::Test {
     Samples next_frame() { return frames.receive_for(test::kPatience).value(); }
@@ -78,6 +110,22 @@ TEST_F(Sound, PutsAToneInTheMicrophonesPlaceOnRequest) {
     first.resize(5);
     EXPECT_THAT(first, ElementsAre(0, 1015, 2000, 2929, 3772));
     EXPECT_EQ(next_frame().front(), -5025);
+}
+
+TEST_F(Sound, GoesOnWhenTheFakeMicrophoneCannotStart) {
+    const PrivatePulse pulse;
+    const test::ScopedEnv fake("QUILM_FAKE_MIC", "");
+    {
+        const NoNewThreads no_threads;
+        sound.set_call_sound(true);
+    }
+    // The speaker's stream has a thread too.
+    EXPECT_THAT(failures, ElementsAre(StartsWith("mic: "), StartsWith("speaker: ")));
+
+    sound.set_call_sound(false);
+    sound.set_call_sound(true);
+    EXPECT_EQ(next_frame().size(), audio::kFrameSamples);
+    EXPECT_THAT(failures, testing::SizeIs(2));
 }
 
 }  // namespace

@@ -3,11 +3,13 @@ import { test } from "node:test";
 
 import { load } from "./load.mjs";
 
-const { sameNum, keyOf, isNumber, dialable, Directory, callRows, searchThreads } = await load(
+const { sameNum, keyOf, isNumber, dialable, Directory, callRows, searchThreads, S, viewChanged } = await load(
   "lib/numbers",
   "lib/directory",
   "pages/call_history",
   "pages/messages",
+  "frame/state",
+  "frame/kept_views",
 );
 
 const contact = (n, ...numbers) => ({ id: n, n, p: numbers.map((number) => [number, ""]) });
@@ -100,4 +102,15 @@ test("finds conversations by name, newest text or digits", () => {
   assert.deepEqual(found("MIA"), ["+14155550100", "Bank"]);
   assert.deepEqual(found("ban"), ["Bank"]);
   assert.deepEqual(found("۵۵"), ["+14155550100"]);
+});
+
+test("closes the card of a contact that has gone, and does not open it when the contact returns", () => {
+  const [zoe, anna] = [contact("Zoe", "+1 415 555 0100"), contact("anna", "555 0199")];
+  Object.assign(S, { tab: "contacts", contactSel: "Zoe" });
+  viewChanged("contacts", [anna, zoe]);
+  assert.equal(S.contactSel, "Zoe");
+  viewChanged("contacts", [anna]);
+  assert.equal(S.contactSel, null);
+  viewChanged("contacts", [anna, zoe]);
+  assert.equal(S.contactSel, null);
 });

@@ -74,20 +74,26 @@ export class Desktop {
     return (await promisify(execFile)(program, args, { env: this.env })).stdout;
   }
 
-  /** Gives the programs started from now on a speaker that nobody hears and a silent microphone. */
+  /**
+   * Gives the programs started from now on a speaker that nobody hears, and a microphone that hears only
+   * what is played into the sink "voice". See sound.mjs.
+   */
   async startSound() {
     const socket = this.path("run/pulse-socket");
-    const modules = [
-      "module-null-sink sink_name=speaker norewinds=1",
-      "module-null-source source_name=mic",
-      `module-native-protocol-unix auth-anonymous=1 socket=${socket}`,
-    ];
+    const script = this.write(
+      "run/sound.pa",
+      [
+        "load-module module-null-sink sink_name=speaker norewinds=1",
+        "load-module module-null-sink sink_name=voice norewinds=1",
+        "load-module module-remap-source source_name=mic master=voice.monitor",
+        "set-default-sink speaker",
+        "set-default-source mic",
+        // Last, so that the devices are there once the socket is.
+        `load-module module-native-protocol-unix auth-anonymous=1 socket=${socket}`,
+      ].join("\n"),
+    );
     const options = "-n --exit-idle-time=-1 --use-pid-file=no --disable-shm --log-level=0".split(" ");
-    const server = this.launch("pulseaudio", [
-      "pulseaudio",
-      ...options,
-      ...modules.map((one) => `--load=${one}`),
-    ]);
+    const server = this.launch("pulseaudio", ["pulseaudio", ...options, `--file=${script}`]);
     await server.until("its socket", () => existsSync(socket));
     this.env.PULSE_SERVER = `unix:${socket}`;
   }

@@ -4,13 +4,17 @@ import type { KeptViews } from "../bridge/views";
 import { Directory } from "../lib/directory";
 import { refreshThread } from "./navigation";
 import { render } from "./redraw";
-import { S } from "./state";
+import { closeGoneContact, S } from "./state";
 
 type Name = keyof KeptViews;
 
 const KEEP: { [View in Name]: (view: KeptViews[View]) => void } = {
   link: (link) => Object.assign(S, { link }, link.paired && { code: "", codeBad: null }),
-  contacts: (contacts) => (S.contacts = new Directory(contacts)),
+  // Also while no tab is drawn: when unpaired, or while an input method composes.
+  contacts: (contacts) => {
+    S.contacts = new Directory(contacts);
+    closeGoneContact();
+  },
   calls: (calls) => (S.calls = calls),
   threads: (threads) => (S.threads = threads),
   missed: (missed) => (S.missed = missed),

@@ -109,6 +109,13 @@ export function threadOf(peer: string): ThreadRow | undefined {
   );
 }
 
+/** Closes the card of a contact that has gone, so that it does not open again if the contact returns. */
+export function closeGoneContact(): void {
+  if (S.contactSel !== null && !S.contacts.byId(S.contactSel)) {
+    S.contactSel = null;
+  }
+}
+
 export function draftOf(peer: string): string {
   return S.draft.get(keyOf(peer)) ?? "";
 }

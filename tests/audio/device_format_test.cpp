@@ -1,0 +1,56 @@
+#include <dlfcn.h>
+
+#include <optional>
+
+#include <cubeb/cubeb.h>
+#include <fmt/core.h>
+#include <gmock/gmock.h>
+
+#include "audio/devices.h"
+#include "sound/private_pulse.h"
+
+namespace {
+
+// What every device claims to have, while set. No sound server lets a device claim a rate or a channel
+// count of 0, but a driver may.
+std::optional<quilm::audio::DeviceFormat> claimed;
+
+}  // namespace
+
+// Takes the place of cubeb's own, which it calls.
+extern "C" int cubeb_enumerate_devices(cubeb* context, cubeb_device_type type,
+                                       cubeb_device_collection* collection) {
+    using Enumerate = int (*)(cubeb*, cubeb_device_type, cubeb_device_collection*);
+    static const auto real = reinterpret_cast<Enumerate>(dlsym(RTLD_NEXT, "cubeb_enumerate_devices"));
+    const int status = real(context, type, collection);
+    if (status == CUBEB_OK && claimed) {
+        for (std::size_t i = 0; i < collection->count; ++i) {
+            collection->device[i].default_rate = claimed->rate;
+            collection->device[i].max_channels = claimed->channels;
+        }
+    }
+    return status;
+}
+
+namespace quilm::audio {
+namespace {
+
+TEST(Devices, RefuseToStartWithoutARateOrAChannel) {
+    const test::PrivatePulse pulse;
+    JitterBuffer source(kFrameSamples, kFrameSamples);
+    for (const auto& [rate, channels] : {std::pair{0U, 2U}, {48'000U, 0U}, {0U, 0U}}) {
+        claimed = DeviceFormat{rate, channels};
+        const auto microphone = Microphone::start(std::nullopt, nullptr, [](Samples) {});
+        const auto speaker = Speaker::start(std::nullopt, source, nullptr);
+        const auto format = fmt::format("format {} Hz, {} channels is not supported", rate, channels);
+        EXPECT_EQ(microphone.error(), "microphone " + format);
+        EXPECT_EQ(speaker.error(), "speaker " + format);
+    }
+    // The same devices in their own formats.
+    claimed.reset();
+    EXPECT_TRUE(Microphone::start(std::nullopt, nullptr, [](Samples) {}));
+    EXPECT_TRUE(Speaker::start(std::nullopt, source, nullptr));
+}
+
+}  // namespace
+}  // namespace quilm::audio
