@@ -88,7 +88,8 @@ TEST_F(BleCentral, TakesAnyPhoneOnlyWhenAskedTo) {
 }
 
 TEST_F(BleCentral, TellsTheValueSizeThatTheMtuAllows) {
-    for (const auto& [mtu, size] : {std::pair{23, 182}, {24, 21}, {247, 244}, {517, 512}}) {
+    for (const auto& [mtu, size] :
+         {std::pair{23, 182}, {24, 21}, {185, 182}, {247, 244}, {515, 512}, {517, 512}}) {
         radio.mtu = mtu;
         watch();
         radio.adapter.advertised(phone("ours"));
@@ -147,6 +148,16 @@ TEST_F(BleCentral, FollowsTheAdapterOffAndOnAndRetriesAFailedScan) {
     radio.advance(10s);
     EXPECT_THAT(events, ElementsAre("disconnected", "Bluetooth is off", "on"));
     EXPECT_THAT(radio.take_requests(), ElementsAre("disconnect", "scan", "scan"));
+}
+
+TEST_F(BleCentral, CarriesNoSoundWithoutAnAudioCharacteristic) {
+    radio.characteristics.pop_back();
+    connect();
+    radio.device.notified(kAudioCharacteristic, bytes_of("voice"));
+    central->handle(WriteAudio{to_bytes("voice")});
+    central->handle(WriteControl{to_bytes("text")});
+    EXPECT_THAT(events, IsEmpty());
+    EXPECT_THAT(radio.take_requests(), ElementsAre("write control text"));
 }
 
 TEST_F(BleCentral, KeepsItsWatchUntilAnAdapterAppears) {
