@@ -48,6 +48,7 @@ void Central::open_adapter() {
                 kLog.warn("scan did not start: {}", error);
                 scanning_ = false;
             },
+        .ended = [this] { in_turn([this] { on_ended(); }); },
     });
     if (!adapter || !*adapter) {
         emit_(Unavailable{adapter ? std::string(kNoAdapter) : adapter.error()});
@@ -56,15 +57,23 @@ void Central::open_adapter() {
     }
     adapter_ = std::move(*adapter);
     adapter_on_ = adapter_->state() != AdapterState::PoweredOff;
+    scanning_ = false;
     emit_(adapter_on_ ? BleEvent(AdapterOn{}) : adapter_off());
     tick();
 }
 
 void Central::handle(BleCommand command) {
     if (adapter_) {
-        in_turn([this, command = std::move(command)]() mutable { carry_out(std::move(command)); });
+        // The adapter may be gone by the time that the command has its turn.
+        in_turn([this, command = std::move(command)]() mutable {
+            adapter_ ? carry_out(std::move(command)) : without_adapter(std::move(command));
+        });
         return;
     }
+    without_adapter(std::move(command));
+}
+
+void Central::without_adapter(BleCommand command) {
     if (const auto* watch = std::get_if<Watch>(&command)) {
         watch_ = *watch;
     } else if (std::holds_alternative<Unwatch>(command)) {
@@ -105,6 +114,9 @@ void Central::carry_out(BleCommand command) {
 }
 
 void Central::on_state(AdapterState state) {
+    if (!adapter_) {
+        return;  // of the adapter that has gone
+    }
     kLog.info("bluetooth adapter: {}", name_of(state));
     if (state == AdapterState::PoweredOn) {
         adapter_on_ = true;
@@ -118,6 +130,19 @@ void Central::on_state(AdapterState state) {
         }
         waiting_.emplace_front([this] { emit_(adapter_off()); });  // after the connection's end
     }
+}
+
+// As when BlueZ restarts. The adapter is looked for again, and the watch goes on with the one found.
+void Central::on_ended() {
+    kLog.warn("bluetooth adapter: its events ended");
+    adapter_on_ = false;
+    if (connection_) {
+        connection_->abandon();
+    }
+    // Not destroyed inside its own callback.
+    radio_.post([gone = std::shared_ptr<Adapter>(std::move(adapter_))] {});
+    retry_.reset();
+    open_adapter();
 }
 
 bool Central::wanted(const Advertisement& advertisement) const {
@@ -158,14 +183,14 @@ void Central::tick() {
 }
 
 void Central::start_scan() {
-    if (watch_ && !connection_) {
+    if (adapter_ && watch_ && !connection_) {
         scanning_ = true;
         adapter_->start_scan(kPhoneService);
     }
 }
 
 void Central::stop_scan() {
-    if (std::exchange(scanning_, false)) {
+    if (std::exchange(scanning_, false) && adapter_) {
         adapter_->stop_scan();
     }
 }

@@ -21,7 +21,9 @@ public:
 private:
     void open_adapter();
     void carry_out(BleCommand command);
+    void without_adapter(BleCommand command);
     void on_state(AdapterState state);
+    void on_ended();
     void on_advertised(const Advertisement& advertisement);
     void on_settled();
     void tick();

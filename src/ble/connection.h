@@ -27,6 +27,8 @@ public:
     void write_control(Bytes value);
     void write_audio(Bytes value);
     void close();
+    // Without asking the device: there is nobody left to ask.
+    void abandon() { finish(); }
 
 private:
     using Step = void (Connection::*)();

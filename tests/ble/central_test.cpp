@@ -160,6 +160,37 @@ TEST_F(BleCentral, CarriesNoSoundWithoutAnAudioCharacteristic) {
     EXPECT_THAT(radio.take_requests(), ElementsAre("write control text"));
 }
 
+// As when BlueZ restarts: whether it is back at once or only later, the watch goes on with its new adapter.
+TEST_F(BleCentral, StartsAgainWhenTheAdapterEventsEnd) {
+    using Texts = std::vector<std::string>;
+    const struct {
+        bool back_at_once;
+        Texts events;
+        Texts requests;
+    } cases[] = {
+        {true, {"disconnected", "on", "connected 182"}, {"scan", "scan"}},
+        {false,
+         {"disconnected", "no Bluetooth adapter", "no Bluetooth adapter", "on", "connected 182"},
+         {"scan"}},
+    };
+    for (const auto& [back_at_once, back, scans] : cases) {
+        connect();
+        radio.has_adapter = back_at_once;
+        radio.adapter.ended();
+        central->handle(Watch{kKey});
+        radio.has_adapter = true;
+        radio.advance(5s);
+        radio.adapter.advertised(phone("ours"));
+        radio.answer_all();
+
+        EXPECT_EQ(events, back);
+        Texts requests = scans;
+        requests.insert(requests.end(),
+                        {"stop scan", "connect ours", "discover", "subscribe control", "subscribe audio"});
+        EXPECT_EQ(radio.take_requests(), requests);  // and no disconnect: there is nobody to ask
+    }
+}
+
 TEST_F(BleCentral, KeepsItsWatchUntilAnAdapterAppears) {
     radio.has_adapter = false;
     watch();
