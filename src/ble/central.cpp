@@ -155,10 +155,11 @@ bool Central::wanted(const Advertisement& advertisement) const {
 }
 
 void Central::on_advertised(const Advertisement& advertisement) {
-    if (connection_ || !wanted(advertisement)) {
+    if (connection_ || advertisement.address == failed_ || !wanted(advertisement)) {
         return;
     }
     if (auto peripheral = adapter_->peripheral(advertisement.address)) {
+        device_ = advertisement.address;
         stop_scan();
         connection_ =
             std::make_unique<Connection>(radio_, std::move(peripheral), emit_, [this] { on_settled(); });
@@ -167,6 +168,9 @@ void Central::on_advertised(const Advertisement& advertisement) {
 
 void Central::on_settled() {
     if (connection_->stage() == Connection::Stage::Closed) {
+        if (!connection_->opened()) {
+            failed_ = device_;
+        }
         connection_.reset();
         if (adapter_on_) {
             start_scan();
@@ -175,7 +179,10 @@ void Central::on_settled() {
     run_waiting();
 }
 
+// A device that fails at once would otherwise be tried again at once, over and over, as the new scan finds
+// it.
 void Central::tick() {
+    failed_.reset();
     if (adapter_on_ && !scanning_) {
         start_scan();
     }

@@ -3,6 +3,7 @@
 #include <deque>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "ble/connection.h"
 #include "ble/messages.h"
@@ -43,6 +44,8 @@ private:
     bool scanning_ = false;
     std::optional<Watch> watch_;
     std::unique_ptr<Connection> connection_;
+    std::string device_;                 // the address of the connection's device
+    std::optional<std::string> failed_;  // a device whose set-up failed, tried again from the next tick on
     std::deque<Radio::Task> waiting_;
     std::unique_ptr<Timer> retry_;  // of the adapter while there is none, then of the scan
 };

@@ -23,6 +23,7 @@ public:
                std::function<void()> settled);
 
     Stage stage() const { return stage_; }
+    bool opened() const { return announced_; }  // whether it was ever open
 
     void write_control(Bytes value);
     void write_audio(Bytes value);

@@ -116,6 +116,25 @@ TEST_F(BleCentral, ScansAgainInSilenceWhenTheSetUpFailsOrHangs) {
     EXPECT_THAT(events, IsEmpty());
 }
 
+// Else a device that fails at once, and that each new scan finds again at once, is tried without a pause.
+TEST_F(BleCentral, TriesAFailedDeviceAgainFromTheNextTickOnAndADroppedOneAtOnce) {
+    watch();
+    radio.adapter.advertised(phone("ours"));
+    radio.answer(fail("refused"));
+    radio.answer();
+    radio.adapter.advertised(phone("ours"));
+    EXPECT_THAT(radio.take_requests(), ElementsAre("stop scan", "connect ours", "disconnect", "scan"));
+
+    radio.advance(2s);
+    radio.adapter.advertised(phone("ours"));
+    radio.answer_all();
+    radio.device.disconnected();
+    radio.adapter.advertised(phone("ours"));
+    EXPECT_THAT(radio.take_requests(),
+                ElementsAre("stop scan", "connect ours", "discover", "subscribe control", "subscribe audio",
+                            "scan", "stop scan", "connect ours"));
+}
+
 TEST_F(BleCentral, WritesEveryControlValueFirstAndOnlyTheNewestAudio) {
     connect();
     for (const char* value : {"1", "2", "3"}) {
