@@ -48,6 +48,7 @@ void Central::open_adapter() {
                 kLog.warn("scan did not start: {}", error);
                 scanning_ = false;
             },
+        .ended = [this] { in_turn([this] { on_ended(); }); },
     });
     if (!adapter || !*adapter) {
         emit_(Unavailable{adapter ? std::string(kNoAdapter) : adapter.error()});
@@ -56,15 +57,23 @@ void Central::open_adapter() {
     }
     adapter_ = std::move(*adapter);
     adapter_on_ = adapter_->state() != AdapterState::PoweredOff;
+    scanning_ = false;
     emit_(adapter_on_ ? BleEvent(AdapterOn{}) : adapter_off());
     tick();
 }
 
 void Central::handle(BleCommand command) {
     if (adapter_) {
-        in_turn([this, command = std::move(command)]() mutable { carry_out(std::move(command)); });
+        // The adapter may be gone by the time that the command has its turn.
+        in_turn([this, command = std::move(command)]() mutable {
+            adapter_ ? carry_out(std::move(command)) : without_adapter(std::move(command));
+        });
         return;
     }
+    without_adapter(std::move(command));
+}
+
+void Central::without_adapter(BleCommand command) {
     if (const auto* watch = std::get_if<Watch>(&command)) {
         watch_ = *watch;
     } else if (std::holds_alternative<Unwatch>(command)) {
@@ -105,6 +114,9 @@ void Central::carry_out(BleCommand command) {
 }
 
 void Central::on_state(AdapterState state) {
+    if (!adapter_) {
+        return;  // of the adapter that has gone
+    }
     kLog.info("bluetooth adapter: {}", name_of(state));
     if (state == AdapterState::PoweredOn) {
         adapter_on_ = true;
@@ -120,6 +132,19 @@ void Central::on_state(AdapterState state) {
     }
 }
 
+// As when BlueZ restarts. The adapter is looked for again, and the watch goes on with the one found.
+void Central::on_ended() {
+    kLog.warn("bluetooth adapter: its events ended");
+    adapter_on_ = false;
+    if (connection_) {
+        connection_->abandon();
+    }
+    // Not destroyed inside its own callback.
+    radio_.post([gone = std::shared_ptr<Adapter>(std::move(adapter_))] {});
+    retry_.reset();
+    open_adapter();
+}
+
 bool Central::wanted(const Advertisement& advertisement) const {
     if (!watch_ || std::ranges::find(advertisement.services, kPhoneService) == advertisement.services.end()) {
         return false;
@@ -130,10 +155,11 @@ bool Central::wanted(const Advertisement& advertisement) const {
 }
 
 void Central::on_advertised(const Advertisement& advertisement) {
-    if (connection_ || !wanted(advertisement)) {
+    if (connection_ || advertisement.address == failed_ || !wanted(advertisement)) {
         return;
     }
     if (auto peripheral = adapter_->peripheral(advertisement.address)) {
+        device_ = advertisement.address;
         stop_scan();
         connection_ =
             std::make_unique<Connection>(radio_, std::move(peripheral), emit_, [this] { on_settled(); });
@@ -142,6 +168,9 @@ void Central::on_advertised(const Advertisement& advertisement) {
 
 void Central::on_settled() {
     if (connection_->stage() == Connection::Stage::Closed) {
+        if (!connection_->opened()) {
+            failed_ = device_;
+        }
         connection_.reset();
         if (adapter_on_) {
             start_scan();
@@ -150,7 +179,10 @@ void Central::on_settled() {
     run_waiting();
 }
 
+// A device that fails at once would otherwise be tried again at once, over and over, as the new scan finds
+// it.
 void Central::tick() {
+    failed_.reset();
     if (adapter_on_ && !scanning_) {
         start_scan();
     }
@@ -158,14 +190,14 @@ void Central::tick() {
 }
 
 void Central::start_scan() {
-    if (watch_ && !connection_) {
+    if (adapter_ && watch_ && !connection_) {
         scanning_ = true;
         adapter_->start_scan(kPhoneService);
     }
 }
 
 void Central::stop_scan() {
-    if (std::exchange(scanning_, false)) {
+    if (std::exchange(scanning_, false) && adapter_) {
         adapter_->stop_scan();
     }
 }

@@ -3,6 +3,7 @@
 #include <deque>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "ble/connection.h"
 #include "ble/messages.h"
@@ -21,7 +22,9 @@ public:
 private:
     void open_adapter();
     void carry_out(BleCommand command);
+    void without_adapter(BleCommand command);
     void on_state(AdapterState state);
+    void on_ended();
     void on_advertised(const Advertisement& advertisement);
     void on_settled();
     void tick();
@@ -41,6 +44,8 @@ private:
     bool scanning_ = false;
     std::optional<Watch> watch_;
     std::unique_ptr<Connection> connection_;
+    std::string device_;                 // the address of the connection's device
+    std::optional<std::string> failed_;  // a device whose set-up failed, tried again from the next tick on
     std::deque<Radio::Task> waiting_;
     std::unique_ptr<Timer> retry_;  // of the adapter while there is none, then of the scan
 };

@@ -102,7 +102,7 @@ void Connection::open() {
 }
 
 void Connection::on_notified(std::string_view characteristic, ByteView value) {
-    if (characteristic != kControlCharacteristic && characteristic != kAudioCharacteristic) {
+    if (characteristic != kControlCharacteristic && (characteristic != kAudioCharacteristic || !audio_)) {
         return;
     }
     BleEvent event = characteristic == kControlCharacteristic ? BleEvent(Control{to_bytes(value)})

@@ -23,10 +23,13 @@ public:
                std::function<void()> settled);
 
     Stage stage() const { return stage_; }
+    bool opened() const { return announced_; }  // whether it was ever open
 
     void write_control(Bytes value);
     void write_audio(Bytes value);
     void close();
+    // Without asking the device: there is nobody left to ask.
+    void abandon() { finish(); }
 
 private:
     using Step = void (Connection::*)();

@@ -59,6 +59,8 @@ public:
         std::function<void(AdapterState)> state_changed;
         std::function<void(const Advertisement&)> advertised;
         std::function<void(std::string_view error)> scan_failed;  // at its start or later
+        // Nothing more will come, as when the system's Bluetooth service stops. No other callback follows.
+        std::function<void()> ended;
     };
 
     virtual ~Adapter() = default;

@@ -88,7 +88,8 @@ TEST_F(BleCentral, TakesAnyPhoneOnlyWhenAskedTo) {
 }
 
 TEST_F(BleCentral, TellsTheValueSizeThatTheMtuAllows) {
-    for (const auto& [mtu, size] : {std::pair{23, 182}, {24, 21}, {247, 244}, {517, 512}}) {
+    for (const auto& [mtu, size] :
+         {std::pair{23, 182}, {24, 21}, {185, 182}, {247, 244}, {515, 512}, {517, 512}}) {
         radio.mtu = mtu;
         watch();
         radio.adapter.advertised(phone("ours"));
@@ -113,6 +114,25 @@ TEST_F(BleCentral, ScansAgainInSilenceWhenTheSetUpFailsOrHangs) {
                             "stop scan", "connect hanging", "disconnect", "scan",   //
                             "stop scan", "connect without control", "discover", "disconnect", "scan"));
     EXPECT_THAT(events, IsEmpty());
+}
+
+// Else a device that fails at once, and that each new scan finds again at once, is tried without a pause.
+TEST_F(BleCentral, TriesAFailedDeviceAgainFromTheNextTickOnAndADroppedOneAtOnce) {
+    watch();
+    radio.adapter.advertised(phone("ours"));
+    radio.answer(fail("refused"));
+    radio.answer();
+    radio.adapter.advertised(phone("ours"));
+    EXPECT_THAT(radio.take_requests(), ElementsAre("stop scan", "connect ours", "disconnect", "scan"));
+
+    radio.advance(2s);
+    radio.adapter.advertised(phone("ours"));
+    radio.answer_all();
+    radio.device.disconnected();
+    radio.adapter.advertised(phone("ours"));
+    EXPECT_THAT(radio.take_requests(),
+                ElementsAre("stop scan", "connect ours", "discover", "subscribe control", "subscribe audio",
+                            "scan", "stop scan", "connect ours"));
 }
 
 TEST_F(BleCentral, WritesEveryControlValueFirstAndOnlyTheNewestAudio) {
@@ -147,6 +167,47 @@ TEST_F(BleCentral, FollowsTheAdapterOffAndOnAndRetriesAFailedScan) {
     radio.advance(10s);
     EXPECT_THAT(events, ElementsAre("disconnected", "Bluetooth is off", "on"));
     EXPECT_THAT(radio.take_requests(), ElementsAre("disconnect", "scan", "scan"));
+}
+
+TEST_F(BleCentral, CarriesNoSoundWithoutAnAudioCharacteristic) {
+    radio.characteristics.pop_back();
+    connect();
+    radio.device.notified(kAudioCharacteristic, bytes_of("voice"));
+    central->handle(WriteAudio{to_bytes("voice")});
+    central->handle(WriteControl{to_bytes("text")});
+    EXPECT_THAT(events, IsEmpty());
+    EXPECT_THAT(radio.take_requests(), ElementsAre("write control text"));
+}
+
+// As when BlueZ restarts: whether it is back at once or only later, the watch goes on with its new adapter.
+TEST_F(BleCentral, StartsAgainWhenTheAdapterEventsEnd) {
+    using Texts = std::vector<std::string>;
+    const struct {
+        bool back_at_once;
+        Texts events;
+        Texts requests;
+    } cases[] = {
+        {true, {"disconnected", "on", "connected 182"}, {"scan", "scan"}},
+        {false,
+         {"disconnected", "no Bluetooth adapter", "no Bluetooth adapter", "on", "connected 182"},
+         {"scan"}},
+    };
+    for (const auto& [back_at_once, back, scans] : cases) {
+        connect();
+        radio.has_adapter = back_at_once;
+        radio.adapter.ended();
+        central->handle(Watch{kKey});
+        radio.has_adapter = true;
+        radio.advance(5s);
+        radio.adapter.advertised(phone("ours"));
+        radio.answer_all();
+
+        EXPECT_EQ(events, back);
+        Texts requests = scans;
+        requests.insert(requests.end(),
+                        {"stop scan", "connect ours", "discover", "subscribe control", "subscribe audio"});
+        EXPECT_EQ(radio.take_requests(), requests);  // and no disconnect: there is nobody to ask
+    }
 }
 
 TEST_F(BleCentral, KeepsItsWatchUntilAnAdapterAppears) {

@@ -1,5 +1,8 @@
 #include "desktop/bluetooth/qt_radio.h"
 
+#include <functional>
+#include <optional>
+#include <string>
 #include <utility>
 
 #include <QBluetoothDeviceDiscoveryAgent>
@@ -8,6 +11,9 @@
 #include <QTimer>
 
 #include "desktop/bluetooth/qt_peripheral.h"
+#ifdef QUILM_DBUS
+#include "desktop/dbus/bluez.h"
+#endif
 
 namespace quilm::desktop {
 namespace {
@@ -29,6 +35,32 @@ ble::Advertisement advertisement_of(const QBluetoothDeviceInfo& device) {
         advertisement.manufacturer_data[company].assign(newest.begin(), newest.end());
     }
     return advertisement;
+}
+
+// For an adapter that has gone, whose reports that Qt still has queued go nowhere.
+ble::Adapter::Listener deaf() {
+    return {.state_changed = [](ble::AdapterState) {},
+            .advertised = [](const ble::Advertisement&) {},
+            .scan_failed = [](std::string_view) {},
+            .ended = [] {}};
+}
+
+// Why the system's Bluetooth service cannot be asked anything, if it cannot.
+std::optional<std::string> unreachable() {
+#ifdef QUILM_DBUS
+    return bluez::unreachable();
+#else
+    return std::nullopt;
+#endif
+}
+
+// Qt says nothing when BlueZ goes, not even that the connection has gone with it.
+std::unique_ptr<QObject> on_leaving([[maybe_unused]] std::function<void()> gone) {
+#ifdef QUILM_DBUS
+    return bluez::on_leaving(std::move(gone));
+#else
+    return nullptr;
+#endif
 }
 
 class QtAdapter : public ble::Adapter {
@@ -55,6 +87,7 @@ public:
                    listener_.state_changed(state_);
                }
            });
+        system_ = on_leaving([this] { std::exchange(listener_, deaf()).ended(); });
     }
 
     ble::AdapterState state() const override { return state_; }
@@ -83,6 +116,7 @@ private:
     Scanner scanner_;
     ble::AdapterState state_;
     QObject context_;
+    std::unique_ptr<QObject> system_;  // watches the system's Bluetooth service
 };
 
 class QtTimer : public ble::Timer {
@@ -98,6 +132,9 @@ private:
 class QtRadio : public ble::Radio {
 public:
     Result<std::unique_ptr<ble::Adapter>> open_adapter(ble::Adapter::Listener listener) override {
+        if (auto why = unreachable()) {
+            return fail(std::move(*why));
+        }
         if (QBluetoothLocalDevice::allDevices().isEmpty()) {
             return nullptr;
         }

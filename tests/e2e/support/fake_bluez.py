@@ -3,11 +3,17 @@
 
 Orders come as JSON lines on standard input, and reports go to standard output. Bytes are hexadecimal.
 
-  {"do": "advertise", "address": "…", "value": "…", "mtu": 185}    {"do": "power", "on": false}
-  {"do": "notify", "on": "control" | "audio", "value": "…"}        {"do": "drop"}
+  {"do": "advertise", "address": "…", "value": "…", "mtu": 185}    {"do": "vanish", "address": "…"}
+  {"do": "notify", "address": "…", "on": "control" | "audio", "value": "…"}
+  {"do": "drop", "address": "…"}    {"do": "refuse", "address": "…", "on": true}
+  {"do": "power", "on": false}
 
-  {"report": "ready" | "scanning"}    {"report": "connected" | "disconnected", "address": "…"}
-  {"report": "written", "on": "control" | "audio", "value": "…"}
+  {"report": "ready" | "scanning" | "scan_stopped"}
+  {"report": "connected" | "disconnected" | "refused", "address": "…"}
+  {"report": "subscribed", "address": "…", "on": "control" | "audio"}
+  {"report": "written", "address": "…", "on": "control" | "audio", "value": "…"}
+
+With --no-adapter it has no adapter, and orders for one are refused with {"report": "error"}.
 """
 
 import json
@@ -57,15 +63,31 @@ class Root(dbus.service.Object):
     def InterfacesAdded(self, path, interfaces):
         pass
 
+    @dbus.service.signal(OBJECT_MANAGER, signature="oas")
+    def InterfacesRemoved(self, path, interfaces):
+        pass
+
 
 class Managed(dbus.service.Object):
-    """An object with one interface and its properties."""
+    """An object with one interface and its properties, and the objects below it."""
 
     def __init__(self, root, path, interface, **values):
         super().__init__(root.connection, path)
         self.root, self.path, self.interface, self.values = root, dbus.ObjectPath(path), interface, values
+        self.below = []
         root.objects[path] = self
         root.InterfacesAdded(path, {interface: values})
+
+    def add(self, child):
+        self.below.append(child)
+        return child
+
+    def remove(self):
+        for child in reversed(self.below):
+            child.remove()
+        del self.root.objects[self.path]
+        self.root.InterfacesRemoved(self.path, [self.interface])
+        self.remove_from_connection()
 
     def change(self, **values):
         self.values.update(values)
@@ -91,24 +113,33 @@ class Managed(dbus.service.Object):
 
 
 class Characteristic(Managed):
-    def __init__(self, service, number, role, mtu):
+    def __init__(self, device, service, number, role, mtu):
         uuid, flags = CHARACTERISTICS[role]
         super().__init__(service.root, f"{service.path}/char{number:04x}", CHARACTERISTIC, UUID=uuid,
                          Service=service.path, Flags=flags, Notifying=False, MTU=dbus.UInt16(mtu),
                          Value=dbus.ByteArray(b""))
-        Managed(self.root, f"{self.path}/desc{number + 2:04x}", "org.bluez.GattDescriptor1",
-                UUID=CLIENT_CONFIGURATION, Characteristic=self.path, Value=dbus.ByteArray(b"\0\0"))
-        self.role = role
+        self.add(Managed(self.root, f"{self.path}/desc{number + 2:04x}", "org.bluez.GattDescriptor1",
+                         UUID=CLIENT_CONFIGURATION, Characteristic=self.path, Value=dbus.ByteArray(b"\0\0")))
+        self.device, self.role = device, role
 
     @dbus.service.method(CHARACTERISTIC, in_signature="aya{sv}", byte_arrays=True)
     def WriteValue(self, value, options):
+        if not self.device.values["Connected"]:
+            raise refusal("NotConnected")
         if len(value) > self.values["MTU"] - ATT_HEADER_SIZE:
             raise refusal("InvalidValueLength")
-        report("written", on=self.role, value=bytes(value).hex())
+        report("written", address=self.device.address, on=self.role, value=bytes(value).hex())
 
     @dbus.service.method(CHARACTERISTIC)
     def StartNotify(self):
+        if not self.device.values["Connected"]:
+            raise refusal("NotConnected")
         self.change(Notifying=True)
+        report("subscribed", address=self.device.address, on=self.role)
+
+    @dbus.service.method(CHARACTERISTIC)
+    def StopNotify(self):
+        self.change(Notifying=False)
 
     def notify(self, value):
         if self.values["Notifying"]:
@@ -121,11 +152,11 @@ class Device(Managed):
                          Address=address, Alias="Phone", Adapter=adapter.path, UUIDs=[PHONE_SERVICE],
                          Paired=False, Connected=False, ServicesResolved=False, RSSI=dbus.Int16(-50),
                          ManufacturerData=self.manufacturer_data(value))
-        service = Managed(self.root, f"{self.path}/service0010", "org.bluez.GattService1",
-                          UUID=PHONE_SERVICE, Device=self.path, Primary=True)
-        self.characteristics = {role: Characteristic(service, 0x11 + 3 * index, role, mtu)
+        service = self.add(Managed(self.root, f"{self.path}/service0010", "org.bluez.GattService1",
+                                   UUID=PHONE_SERVICE, Device=self.path, Primary=True))
+        self.characteristics = {role: service.add(Characteristic(self, service, 0x11 + 3 * index, role, mtu))
                                 for index, role in enumerate(CHARACTERISTICS)}
-        self.adapter = adapter
+        self.adapter, self.address, self.refusing = adapter, address, False
 
     @staticmethod
     def manufacturer_data(value):
@@ -135,9 +166,13 @@ class Device(Managed):
     def Connect(self):
         if not self.adapter.values["Powered"]:
             raise refusal("NotReady")
-        report("connected", address=self.values["Address"])
-        self.change(Connected=True)
-        self.change(ServicesResolved=True)
+        if self.refusing:
+            report("refused", address=self.address)
+            raise refusal("Failed")
+        if not self.values["Connected"]:
+            report("connected", address=self.address)
+            self.change(Connected=True)
+            self.change(ServicesResolved=True)
 
     @dbus.service.method(DEVICE)
     def Disconnect(self):
@@ -145,7 +180,7 @@ class Device(Managed):
             for characteristic in self.characteristics.values():
                 characteristic.values["Notifying"] = False
             self.change(ServicesResolved=False, Connected=False)
-            report("disconnected", address=self.values["Address"])
+            report("disconnected", address=self.address)
 
 
 class Adapter(Managed):
@@ -168,7 +203,10 @@ class Adapter(Managed):
 
     @dbus.service.method(ADAPTER)
     def StopDiscovery(self):
+        if not self.values["Discovering"]:
+            raise refusal("Failed")
         self.change(Discovering=False)
+        report("scan_stopped")
 
     def hear_adverts(self):
         for device in self.devices.values() if self.values["Discovering"] else ():
@@ -181,32 +219,45 @@ class Adapter(Managed):
         else:
             self.devices[address] = Device(self, address, bytes.fromhex(value), mtu)
 
-    def notify(self, on, value):
-        for device in self.devices.values():
-            device.characteristics[on].notify(bytes.fromhex(value))
+    def vanish(self, address):
+        self.drop(address)
+        self.devices.pop(address).remove()
 
-    def drop(self):
-        for device in self.devices.values():
-            device.Disconnect()
+    def notify(self, address, on, value):
+        self.devices[address].characteristics[on].notify(bytes.fromhex(value))
+
+    def drop(self, address):
+        self.devices[address].Disconnect()
+
+    def refuse(self, address, on):
+        self.devices[address].refusing = on
 
     def power(self, on):
-        self.drop()
+        for address in self.devices:
+            self.drop(address)
         self.change(Powered=on, Discovering=False)
 
 
 def main():
     dbus.mainloop.glib.DBusGMainLoop(set_as_default=True)
     bus = dbus.bus.BusConnection(os.environ["DBUS_SYSTEM_BUS_ADDRESS"])
-    adapter = Adapter(Root(bus))
+    root = Root(bus)
+    adapter = None if "--no-adapter" in sys.argv[1:] else Adapter(root)
     bus.request_name("org.bluez")
     loop = GLib.MainLoop()
     unread = bytearray()
 
+    def obey(order):
+        if adapter is None:
+            report("error", why="there is no adapter")
+        else:
+            getattr(adapter, order.pop("do"))(**order)
+
     def read_orders(*_):
         more = os.read(sys.stdin.fileno(), 1 << 16)
         *lines, unread[:] = (unread + more).split(b"\n")
-        for order in map(json.loads, lines):
-            getattr(adapter, order.pop("do"))(**order)
+        for order in lines:
+            obey(json.loads(order))
         if not more:
             loop.quit()
         return bool(more)

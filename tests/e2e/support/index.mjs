@@ -1,3 +1,4 @@
+import { Bluetooth } from "./bluetooth.mjs";
 import { Desktop } from "./desktop.mjs";
 import { Phone } from "./phone.mjs";
 import { Program } from "./program.mjs";
@@ -8,7 +9,8 @@ export { EN } from "./page.mjs";
 export { BUILD, ROOT } from "./paths.mjs";
 export { story } from "./story.mjs";
 export { eventually, matches } from "./wait.mjs";
-export { Desktop, Phone, Program, Scope };
+export { PHONE_RADIO } from "./bluetooth.mjs";
+export { Bluetooth, Desktop, Phone, Program, Scope };
 
 /** Starts the program on `desktop`, and takes hold of its page. */
 export async function open(scope, desktop, options) {
@@ -38,4 +40,26 @@ export async function paired(scope, options) {
   await all.page.view("link", { serving: true });
   await all.page.see(".tabbar");
   return all;
+}
+
+/**
+ * A program paired over Bluetooth by the text of the phone's invite, and serving. With `lan` the phone is on
+ * the local network too and the program uses both transports; without, the program uses Bluetooth alone.
+ */
+export async function pairedOverBluetooth(scope, { desktop, lan = false } = {}) {
+  desktop ??= await Desktop.start(scope);
+  const phone = await Phone.start(scope, lan ? {} : { args: [] });
+  await phone.order("load_small");
+  const bluetooth = await Bluetooth.start(desktop, phone);
+  const env = lan ? {} : { QUILM_TRANSPORT: "ble" };
+  const { program, page } = await open(scope, desktop, { env });
+  await phone.order("invite");
+  // Without its addresses, an invite is one for Bluetooth alone.
+  const { text } = await phone.report("invite");
+  const invite = text.replace(/^bridgepair:lan1:([^:]+:[^:]+):.*$/, "bridgepair:v1:$1");
+  await page.invoke("command", { cmd: { cmd: "pair_text", text: invite } });
+  await phone.report("link_up", { over: "bluetooth" });
+  await phone.report("serving");
+  await page.view("link", { serving: true, path: { ble: true } });
+  return { desktop, phone, bluetooth, program, page, env };
 }

@@ -35,11 +35,16 @@ export class Phone {
 
   /** Gives an order, and waits until it has been carried out. */
   async order(name, members = {}) {
-    const earlier = this.#orders++;
-    this.#child.writeLine(JSON.stringify({ do: name, ...members }));
+    const earlier = this.tell(name, members);
     const done = await this.#child.until(`the order "${name}"`, () => this.#all("done")[earlier]);
     const last = this.reports[this.reports.indexOf(done) - 1];
     assert.notEqual(last.ev, "error", `the phone refused the order "${name}": ${last.why}`);
+  }
+
+  /** Gives an order, and does not wait. Gives the order's number. */
+  tell(name, members = {}) {
+    this.#child.writeLine(JSON.stringify({ do: name, ...members }));
+    return this.#orders++;
   }
 
   /** Waits for a report that `matches` the pattern. Each is given once, be it from before the call. */

@@ -58,11 +58,12 @@ function pairMessage(link: Link): Content {
       <div class="${look}" role="status">${text}</div>
     `;
   const diagnosis = box("warn", lanDiagText(link.lan_diag));
+  const bluetooth = S.btBad && box("err", T("w_bt_unavailable"));
   if (link.peer_full !== null) {
     return replaceQuestion();
   }
   if (link.pairing) {
-    return [box("info", T("w_waiting_pair")), diagnosis];
+    return [box("info", T("w_waiting_pair")), diagnosis, bluetooth];
   }
   if (link.pair_error !== null) {
     return [
@@ -70,7 +71,7 @@ function pairMessage(link: Link): Content {
       diagnosis,
     ];
   }
-  return S.btBad && box("err", T("w_bt_unavailable"));
+  return bluetooth;
 }
 
 function codeForm(link: Link): Html {
