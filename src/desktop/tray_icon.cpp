@@ -25,9 +25,13 @@ TrayIcon::TrayIcon() {
 
 void TrayIcon::draw(const std::vector<shell::TrayEntry>& menu, std::string_view tooltip,
                     const shell::Image& icon) {
-    menu_.clear();
-    for (const shell::TrayEntry& entry : menu) {
-        add_entry(entry);
+    // A panel names the items by ids that a new menu changes, so a choice made meanwhile would be lost.
+    if (menu != menu_shown_) {
+        menu_shown_ = menu;
+        menu_.clear();
+        for (const shell::TrayEntry& entry : menu) {
+            add_entry(entry);
+        }
     }
     icon_.setToolTip(to_qt(tooltip));
     if (icon != image_shown_) {
@@ -54,10 +58,15 @@ void TrayIcon::add_entry(const shell::TrayEntry& entry) {
                 QAction* action = menu_.addAction(menu_text(item.text));
                 action->setCheckable(item.checked.has_value());
                 action->setChecked(item.checked.value_or(false));
-                // Queued, because the choice may redraw the menu that is still reporting it.
+                // Queued, because the choice may redraw the menu that is still reporting it. A check item has
+                // changed by itself, so the next refresh draws it again whatever it says.
                 connect(
                     action, &QAction::triggered, this,
-                    [this, id = to_qt(item.id)] { Q_EMIT item_chosen(id); }, Qt::QueuedConnection);
+                    [this, id = to_qt(item.id)] {
+                        menu_shown_.clear();
+                        Q_EMIT item_chosen(id);
+                    },
+                    Qt::QueuedConnection);
             },
         },
         entry);

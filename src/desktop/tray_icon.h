@@ -31,6 +31,7 @@ private:
 
     QMenu menu_;
     QSystemTrayIcon icon_;
+    std::vector<shell::TrayEntry> menu_shown_;
     shell::Image image_shown_;
 };
 

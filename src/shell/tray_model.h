@@ -13,15 +13,21 @@ namespace quilm::shell {
 // A line that cannot be clicked.
 struct TrayText {
     std::string text;
+
+    bool operator==(const TrayText&) const = default;
 };
 
 struct TrayItem {
     std::string id;
     std::string text;
     std::optional<bool> checked;  // none for a plain item
+
+    bool operator==(const TrayItem&) const = default;
 };
 
-struct TraySeparator {};
+struct TraySeparator {
+    bool operator==(const TraySeparator&) const = default;
+};
 
 using TrayEntry = std::variant<TrayText, TrayItem, TraySeparator>;
 

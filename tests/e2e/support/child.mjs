@@ -48,15 +48,16 @@ export class Child {
   }
 
   /** Like `eventually`, but gives up as soon as the process has ended. */
-  until(what, probe) {
-    return eventually(what, async () => {
+  until(what, probe, patience) {
+    const answer = async () => {
       const wasRunning = this.running;
       const answer = await probe();
       if (!answer && !wasRunning) {
         throw new Error(`${this.#name} ended (${this.status}) before ${what}`);
       }
       return answer;
-    });
+    };
+    return eventually(what, answer, patience);
   }
 
   /** Waits for a line of standard output. */
@@ -65,8 +66,9 @@ export class Child {
   }
 
   /** Waits for a line of standard error. */
-  logged(pattern) {
-    return this.until(`log line ${inspect(pattern)}`, () => this.log.find((line) => matches(line, pattern)));
+  logged(pattern, patience) {
+    const found = () => this.log.find((line) => matches(line, pattern));
+    return this.until(`log line ${inspect(pattern)}`, found, patience);
   }
 
   /** Waits for its end, and gives its status. */
