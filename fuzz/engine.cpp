@@ -32,7 +32,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         } else {
             world.restart_step(in);
         }
-        world.look();
+        if (step % 8 == 0) {
+            world.look();
+        }
     }
+    world.look();
     return 0;
 }

@@ -3,6 +3,8 @@
 #include <iterator>
 #include <limits>
 
+#include "base/text.h"
+
 namespace quilm::fuzz {
 
 std::uint8_t FuzzInput::byte() {
@@ -30,6 +32,10 @@ ByteView FuzzInput::take(std::size_t count) {
 ByteView FuzzInput::piece(std::size_t most) {
     const std::size_t length = most < 256 ? byte() : number<std::uint16_t>();
     return take(std::min(length, most));
+}
+
+std::string FuzzInput::utf8(std::size_t most) {
+    return text::lossy(text_of(piece(most)));
 }
 
 Json FuzzInput::value(std::span<const std::string_view> words, int depth) {
@@ -67,7 +73,7 @@ Json FuzzInput::value(std::span<const std::string_view> words, int depth) {
         case 10: {
             Json object = Json::object();
             for (std::size_t count = depth > 0 ? byte() % 6 : 0; count > 0; --count) {
-                const std::string key = words.empty() || flag() ? text(16) : std::string(pick(words));
+                const std::string key = words.empty() || flag() ? utf8(16) : std::string(pick(words));
                 object[key] = value(words, depth - 1);
             }
             return object;

@@ -49,6 +49,8 @@ public:
     // A piece of at most `most` bytes, its length in the first byte or two.
     ByteView piece(std::size_t most = 255);
     std::string text(std::size_t most = 255) { return std::string(text_of(piece(most))); }
+    // The same with U+FFFD for what is not UTF-8, as every text that comes as JSON is.
+    std::string utf8(std::size_t most = 255);
 
     // A JSON value of any type, its texts drawn from `words` or from the input.
     Json value(std::span<const std::string_view> words, int depth = 3);

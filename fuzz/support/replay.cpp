@@ -38,6 +38,6 @@ TEST_P(Replay, RunsThrough) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Replay, testing::ValuesIn(cases()),
-                         [](const auto& info) { return info.param.stem().string(); });
+                         [](const auto& info) { return QUILM_FUZZ_TARGET "_" + info.param.stem().string(); });
 
 }  // namespace

@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cstdlib>
 #include <utility>
 
 #include "base/json.h"
+#include "base/text.h"
+#include "engine/model/saved.h"
 
 namespace quilm::fuzz {
 namespace {
@@ -318,6 +321,7 @@ void World::stranger_step(FuzzInput& in) {
             feed(input::BleConnected{in.pick<std::uint64_t>({20, 182, 512})});
             stranger_on_ble_ = true;
         }
+        learn();
         return;
     }
     switch (in.byte() % 5) {
@@ -340,11 +344,12 @@ void World::stranger_step(FuzzInput& in) {
             stranger_on_lan_ = stranger_on_ble_ = false;
             break;
     }
+    learn();
 }
 
 void World::send_fragments(FuzzInput& in, const Json& message) {
     const std::string text = json::dump(message);
-    const Json id = in.flag() ? Json(in.text(8)) : value(in);
+    const Json id = in.flag() ? Json(in.utf8(8)) : value(in);
     const std::size_t size = 1 + in.byte();
     const std::int64_t count =
         in.flag() ? static_cast<std::int64_t>((text.size() + size - 1) / size) : in.byte();
@@ -385,7 +390,7 @@ void World::worker_step(FuzzInput& in) {
             break;
         case 1:
             feed(input::Transfer{
-                Report{serial, Report::FileList{{{in.text(32), in.number<std::uint32_t>()}}}}});
+                Report{serial, Report::FileList{{{in.utf8(32), in.number<std::uint32_t>()}}}}});
             break;
         case 2:
             feed(input::Transfer{
@@ -393,21 +398,21 @@ void World::worker_step(FuzzInput& in) {
             break;
         case 3:
             feed(input::Transfer{
-                Report{serial, Report::Done{in.pick({"", "cancelled", "net"}), {in.text(32)}, in.flag()}}});
+                Report{serial, Report::Done{in.pick({"", "cancelled", "net"}), {in.utf8(32)}, in.flag()}}});
             break;
         case 4:
             feed(input::Transfer{Report{serial, Report::Missing{in.byte()}}});
             break;
         case 5:
             feed(input::Transfer{
-                engine::BrowseListed{{{std::nullopt, in.text(8), in.text(32), in.number<std::uint32_t>(),
+                engine::BrowseListed{{{std::nullopt, in.utf8(8), in.utf8(32), in.number<std::uint32_t>(),
                                        in.number<std::uint64_t>(), 0}},
                                      in.number<std::uint32_t>() % 4,
                                      in.flag(),
                                      in.flag()}});
             break;
         case 6:
-            feed(input::Transfer{engine::BrowseClosed{in.text(16), in.text(16)}});
+            feed(input::Transfer{engine::BrowseClosed{in.utf8(16), in.utf8(16)}});
             break;
         case 7:
             feed(input::Wifi{engine::WifiAnswered{in.flag()}});
@@ -435,9 +440,10 @@ void World::worker_step(FuzzInput& in) {
 }
 
 void World::clock_step(FuzzInput& in) {
+    // Mostly a few ticks: each costs as much as a message.
     const std::uint8_t how = in.byte();
     if (how < 200) {
-        advance(std::chrono::milliseconds(std::int64_t{how} * 250));
+        advance(std::chrono::milliseconds(std::int64_t{how} * 10));
     } else if (how < 240) {
         advance(std::chrono::milliseconds(in.number<std::uint16_t>()));
     } else {
@@ -458,10 +464,11 @@ void World::restart_step(FuzzInput& in) {
 }
 
 void World::look() {
+    // nlohmann's own dump throws on bytes that are not UTF-8: a text cut inside a character is a fault.
     const auto argument = heard_.empty() ? std::nullopt : json::as_text(heard_.back());
     for (const std::string_view name : kViews) {
-        json::dump(view(name));
-        json::dump(view(name, argument.value_or("")));
+        (void)view(name).dump();
+        (void)view(name, argument.value_or("")).dump();
     }
 }
 
@@ -492,10 +499,20 @@ void World::learn() {
     while (heard_.size() > kMostHeard) {
         heard_.pop_front();
     }
-    // Kept, a call's sound would fill the memory.
+    for (const auto& save : effects<engine::effect::Save>()) {
+        if (!engine::Saved::from_json(text_of(save.state))) {
+            std::abort();  // the next start would have forgotten the phone
+        }
+    }
+    for (const auto& notice : effects<engine::effect::Notify>()) {
+        if (!text::is_utf8(notice.title) || !text::is_utf8(notice.body) || !text::is_utf8(notice.peer)) {
+            std::abort();
+        }
+    }
     if (const auto starts = effects<engine::TransferStart>(); !starts.empty()) {
         transfer_serial_ = starts.back().serial;
     }
+    // Kept, a call's sound would fill the memory.
     clear_effects();
 }
 
