@@ -1,5 +1,5 @@
 // Link frames and fragments from a stranger: before the seal, on a connection or a Bluetooth link of its own,
-// while the engine is unpaired, pairing, or paired and looking for its phone.
+// while the engine is unpaired, pairing by invite or by code, or paired and looking for its phone.
 
 #include <cstddef>
 #include <cstdint>
@@ -17,7 +17,7 @@ constexpr int kMostSteps = 400;
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using Start = fuzz::World::Start;
     fuzz::FuzzInput in({data, size});
-    const Start start = in.pick({Start::Fresh, Start::Pairing, Start::Linked});
+    const Start start = in.pick({Start::Fresh, Start::Pairing, Start::CodePairing, Start::Linked});
     fuzz::World world(start);
     if (start == Start::Linked) {
         world.phone().drop_link();

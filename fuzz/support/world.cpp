@@ -116,6 +116,10 @@ World::World(Start start) {
     if (start == Start::Fresh) {
         return;
     }
+    if (start == Start::CodePairing) {
+        command({{"cmd", "pair_code"}, {"code", phone_.heart().code_screen().code()}});
+        return;
+    }
     phone_.show_invite();
     if (start == Start::Pairing) {
         return;
@@ -166,7 +170,7 @@ void World::phone_step(FuzzInput& in) {
                 phone_.drop_link();
             } else if (!stranger_on_lan_ && !stranger_on_ble_) {
                 in.flag() ? phone_.link_up_over_bluetooth(in.pick<std::size_t>({20, 182, 512}))
-                          : phone_.link_up();
+                          : phone_.link_up(in.pick({"last", "code", "qr", "callback"}));
             }
             break;
     }

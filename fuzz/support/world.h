@@ -19,8 +19,8 @@ namespace quilm::fuzz {
 // it, what the user asks, what the workers report, and time.
 class World : public test::EngineRig {
 public:
-    enum class Start : std::uint8_t { Fresh, Pairing, Linked, Bluetooth, InCall, InTransfer };
-    static constexpr std::size_t kStarts = 6;
+    enum class Start : std::uint8_t { Fresh, Pairing, CodePairing, Linked, Bluetooth, InCall, InTransfer };
+    static constexpr std::size_t kStarts = 7;
 
     explicit World(Start start);
 
