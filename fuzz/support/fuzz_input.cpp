@@ -39,15 +39,10 @@ std::string FuzzInput::utf8(std::size_t most) {
 }
 
 Json FuzzInput::value(std::span<const std::string_view> words, int depth) {
-    static constexpr std::int64_t kEdges[] = {0,
-                                              1,
-                                              -1,
-                                              255,
-                                              65'535,
-                                              65'536,
-                                              std::numeric_limits<std::int32_t>::max(),
-                                              std::numeric_limits<std::int64_t>::min(),
-                                              std::numeric_limits<std::int64_t>::max()};
+    constexpr std::int64_t kInt32Max = std::numeric_limits<std::int32_t>::max();
+    constexpr std::int64_t kInt64Min = std::numeric_limits<std::int64_t>::min();
+    constexpr std::int64_t kInt64Max = std::numeric_limits<std::int64_t>::max();
+    static constexpr std::int64_t kEdges[] = {0, 1, -1, 255, 65'535, 65'536, kInt32Max, kInt64Min, kInt64Max};
     switch (byte() % 12) {
         case 0:
             return nullptr;
@@ -66,9 +61,9 @@ Json FuzzInput::value(std::span<const std::string_view> words, int depth) {
         }
         case 6:
         case 7:
-            return words.empty() ? Json(text()) : Json(std::string(pick(words)));
+            return words.empty() ? Json(utf8()) : Json(std::string(pick(words)));
         case 8:
-            return text();
+            return utf8();
         case 9:
         case 10: {
             Json object = Json::object();
