@@ -126,7 +126,9 @@ LanFindResult find_for_pairing(const core::lan_command::PairAt& invite, const st
         }
     }
     auto answers = mdns_any(pass.facts().cidrs, stop);
-    std::ranges::stable_partition(answers, &MdnsAnswer::from_itself);
+    // Not std::ranges::stable_partition, whose result Clang 14 cannot take from GCC 12's library.
+    std::stable_partition(answers.begin(), answers.end(),
+                          [](const MdnsAnswer& answer) { return answer.from_itself; });
     answers.resize(std::min(answers.size(), kMaxUnprovedAnswers));
     if (auto found = dial_answers(pass, answers)) {
         return std::move(*found);

@@ -53,7 +53,7 @@ public:
 
     template <class... Kinds>
     void handle(std::variant<Kinds...> message) {
-        std::visit([this](auto& kind) { handle(std::move(kind)); }, message);
+        std::visit([this](auto& kind) { this->handle(std::move(kind)); }, message);
     }
 
 private:

@@ -11,7 +11,7 @@ public:
     ~ComScope();
 
 private:
-    bool entered_ = false;
+    [[maybe_unused]] bool entered_ = false;  // used on Windows only
 };
 
 }  // namespace quilm::os

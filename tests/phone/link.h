@@ -42,6 +42,7 @@ public:
 
     // Every message of a kind that has come, sealed or not, oldest first.
     std::vector<Json> received(std::string_view kind) const;
+    const std::vector<Json>& received() const { return received_; }
     void forget_received() { received_.clear(); }
 
 private:

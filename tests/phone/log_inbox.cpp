@@ -1,6 +1,5 @@
 #include "phone/log_inbox.h"
 
-#include <ranges>
 #include <utility>
 
 #include "core/crypto.h"
@@ -75,8 +74,9 @@ void LogInbox::on_end(const Json& message) {
     }
     // After the header, the segments come newest first.
     std::string text = segments_.front();
-    for (const std::string& segment : segments_ | std::views::drop(1) | std::views::reverse) {
-        text += segment;
+    // Not std::views, which Clang 14 cannot take from GCC 12's library.
+    for (auto segment = segments_.rbegin(); segment + 1 < segments_.rend(); ++segment) {
+        text += *segment;
     }
     expected_segments_.reset();
     bus_.report("log", {{"text", text}});

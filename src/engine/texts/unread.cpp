@@ -67,12 +67,13 @@ std::size_t apply_remote_reads(Stores& stores, const KeySet& read_keys, std::str
     TextRefs still_unread;
     for (const auto& [key, thread] : threads::by_key(stores.texts, cc)) {
         TextRefs unread = unread_texts(stores, key, thread);
-        const auto newly_read = std::ranges::stable_partition(
-            unread, [&](const Text* text) { return !any_key_in(*text, read_keys); });
-        if (!newly_read.empty()) {
-            read.insert(read.end(), newly_read.begin(), newly_read.end());
-            still_unread.insert(still_unread.end(), unread.begin(), newly_read.begin());
-            set_unread_count(stores, key, unread.size() - newly_read.size());
+        // Not std::ranges::stable_partition, whose result Clang 14 cannot take from GCC 12's library.
+        const auto newly_read = std::stable_partition(
+            unread.begin(), unread.end(), [&](const Text* text) { return !any_key_in(*text, read_keys); });
+        if (newly_read != unread.end()) {
+            read.insert(read.end(), newly_read, unread.end());
+            still_unread.insert(still_unread.end(), unread.begin(), newly_read);
+            set_unread_count(stores, key, static_cast<std::size_t>(newly_read - unread.begin()));
         }
     }
     for (const std::string& key : text_keys(read)) {

@@ -15,6 +15,7 @@ constexpr std::uint8_t kOpusRecord = 1;
 constexpr std::uint32_t kBitRate = 24'000;
 constexpr std::size_t kReportEvery = audio::samples_in(500);
 constexpr std::size_t kMostKept = audio::samples_in(10 * kSecond);
+constexpr Millis kLongestCatchUp = kSecond;
 
 std::uint8_t compress_mulaw(int sample) {
     constexpr unsigned kBias = 132;
@@ -78,6 +79,10 @@ void CallVoice::hear(const audio::Samples& frame) {
 }
 
 void CallVoice::tick() {
+    // A phone does not make up for the time that its clock jumped: it goes on from now.
+    if (line_ && bus_.now - line_->next_frame_at > kLongestCatchUp) {
+        line_->next_frame_at = bus_.now - audio::kFrameDuration;
+    }
     while (line_ && line_->next_frame_at + audio::kFrameDuration <= bus_.now) {
         line_->next_frame_at += audio::kFrameDuration;
         if (tone_) {
