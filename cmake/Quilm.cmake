@@ -25,6 +25,10 @@ endif()
 if(QUILM_SANITIZE)
     add_compile_options(-fsanitize=${QUILM_SANITIZE} -fno-sanitize-recover=all -fno-omit-frame-pointer)
     add_link_options(-fsanitize=${QUILM_SANITIZE})
+    if(QUILM_SANITIZE MATCHES "thread" AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+        # Asio fences the handlers that it runs; its queues' mutexes already order them for the sanitizer.
+        add_compile_options(-Wno-tsan)
+    endif()
 endif()
 
 find_program(QUILM_CCACHE ccache)
