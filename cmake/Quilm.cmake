@@ -96,8 +96,10 @@ function(quilm_test name)
     target_compile_definitions(${name}_test PRIVATE QUILM_TEST_DIR="${CMAKE_CURRENT_SOURCE_DIR}")
     # Optimising a test's own code costs far more time than it saves.
     target_compile_options(${name}_test PRIVATE -O0)
+    # A case that skips itself is shown as skipped, not counted as passed.
     gtest_discover_tests(${name}_test DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES
-                         PROPERTIES LABELS ${arg_LABEL} TIMEOUT 180)
+                         PROPERTIES LABELS ${arg_LABEL} TIMEOUT 180
+                                    SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]")
     quilm_test_needs(${arg_LABEL} ${name}_test)
 endfunction()
 

@@ -33,6 +33,9 @@ public:
     IoResult<void> set_length(std::uint64_t length);
     // Returns once the content is on the disk.
     IoResult<void> flush();
+    // Has the system start writing these bytes to the disk, and returns at once. A flush later has less to
+    // do.
+    void start_writing_out(std::uint64_t offset, std::uint64_t length);
 
 private:
     using Handle = std::intptr_t;  // a descriptor, or a Windows handle

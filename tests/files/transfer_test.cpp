@@ -1,3 +1,4 @@
+#include <cstdlib>
 #include <map>
 #include <set>
 
@@ -402,6 +403,7 @@ TEST_F(Transfer, AFullDiskIsReportedAndLeftAsItWas) {
     const SmallDisk small;
     const auto folder = small.folder();
     if (!folder) {
+        ASSERT_EQ(std::getenv("CI"), nullptr) << "this system does not let a user mount a file system";
         GTEST_SKIP() << "this system does not let a user mount a file system in a namespace";
     }
     downloads = *folder;

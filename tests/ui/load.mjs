@@ -8,7 +8,7 @@ const ui = (path) => fileURLToPath(new URL(`../../ui/${path}`, import.meta.url))
 
 /** What these modules of ui/src export, in one bundle so that they share state, with the real texts. */
 export async function load(...modules) {
-  globalThis.window = { I18N: await readLocales(ui("locales")) };
+  globalThis.window = Object.assign(globalThis.window ?? {}, { I18N: await readLocales(ui("locales")) });
   const { outputFiles } = await build({
     stdin: { contents: modules.map((name) => `export * from "./${name}";`).join(""), resolveDir: ui("src") },
     bundle: true,

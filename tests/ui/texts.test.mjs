@@ -68,11 +68,27 @@ test("words a transfer's failure by where the files came from, and never shows a
   for (const [code, pick, key] of [
     ["missing", true, "w_b_e_gone"],
     ["missing", false, "w_f_e_gone"],
+    ["pc_write", true, "w_b_e_write"],
+    ["pc_write", false, "w_f_e_pc_write"],
+    ["pc_full", true, "w_b_e_full"],
+    ["pc_full", false, "w_f_e_pc_full"],
     ["pc_read", true, "w_f_e_pc_read"],
+    ["call", true, "w_f_e_call"],
+    ...["allow_nearby", "location_off", "hotspot_failed", "own_hotspot", "no_answer", "bad_answer"].map(
+      (code) => [code, false, "w_f_e_net"],
+    ),
+    ["cancelled", false, "w_f_e_stopped"],
+    ["offer_gone", true, "w_f_e_gone"],
+    ["perm", true, "w_f_e_perm"],
+    ["space", false, "w_f_e_space"],
+    ["unavailable", false, "w_f_e_old"],
+    ["net", true, "w_f_e_other"],
+    ["incomplete", false, "w_f_e_other"],
     ["constructor", true, "w_f_e_other"],
+    ["toString", false, "w_f_e_other"],
     [null, false, "w_f_e_other"],
   ]) {
-    assert.equal(fileErr(code, pick), T(key));
+    assert.equal(fileErr(code, pick), T(key), `${code} ${pick}`);
   }
 });
 

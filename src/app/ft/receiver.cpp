@@ -86,13 +86,18 @@ FtResult<void> Receiver::carry(const Segment& segment, FtConn& conn) {
         return on_refusal(answer.error(), segment, conn);
     }
     Ledger::Tally tally(ledger_, segment);
-    auto saved = check_size(segment.file, *answer).and_then([&] { return save(segment, conn, tally); });
-    if (!saved || !tally.arrived()) {
-        return saved;
+    auto part = check_size(segment.file, *answer).and_then([&] { return save(segment, conn, tally); });
+    if (!part) {
+        return fail(part.error());
     }
-    return folder_.put_in_place(segment.file, item.name, stop_).map([&] {
-        ledger_.mark_finished(segment.file);
-    });
+    if (!tally.arrived()) {
+        return {};
+    }
+    // One flush, once the file is whole: one for each segment would hold up every connection.
+    return part->flush()
+        .map_error(ft::save_error)
+        .and_then([&] { return folder_.put_in_place(segment.file, item.name, stop_); })
+        .map([&] { ledger_.mark_finished(segment.file); });
 }
 
 FtResult<void> Receiver::verdict() const {
@@ -173,17 +178,20 @@ FtResult<void> Receiver::check_size(std::size_t file, const Json& answer) {
     return fail(FtError{FtError::Kind::Changed, "size"});
 }
 
-FtResult<void> Receiver::save(const Segment& segment, FtConn& conn, Ledger::Tally& tally) {
+FtResult<os::File> Receiver::save(const Segment& segment, FtConn& conn, Ledger::Tally& tally) {
     auto part = folder_.open_part(segment.file);
     if (!part) {
-        return fail(part.error());
+        return part;
     }
     if (auto received = receive_bytes(*part, segment, conn, tally); !received) {
-        return received;
+        return fail(received.error());
     }
     // An earlier try at a file of unknown size may have come further than this one.
-    IoResult<void> trimmed = segment.length ? IoResult<void>() : part->set_length(tally.bytes());
-    return trimmed.and_then([&] { return part->flush(); }).map_error(ft::save_error);
+    if (auto trimmed = segment.length ? IoResult<void>() : part->set_length(tally.bytes()); !trimmed) {
+        return fail(ft::save_error(trimmed.error()));
+    }
+    part->start_writing_out(segment.offset, tally.bytes());
+    return part;
 }
 
 }  // namespace quilm::app

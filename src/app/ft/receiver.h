@@ -35,7 +35,7 @@ private:
 
     FtResult<void> on_refusal(const FtError& refusal, const Segment& segment, FtConn& conn);
     FtResult<void> check_size(std::size_t file, const Json& answer);
-    FtResult<void> save(const Segment& segment, FtConn& conn, Ledger::Tally& tally);
+    FtResult<os::File> save(const Segment& segment, FtConn& conn, Ledger::Tally& tally);
 
     const bool picked_;
     SaveFolder& folder_;

@@ -91,6 +91,11 @@ IoResult<void> File::flush() {
     return check(uninterrupted([&] { return ::fsync(handle_); }));
 }
 
+// Linux holds back up to a tenth of the memory before it writes any of it, so a flush would find it all.
+void File::start_writing_out(std::uint64_t offset, std::uint64_t length) {
+    ::sync_file_range(handle_, static_cast<off_t>(offset), static_cast<off_t>(length), SYNC_FILE_RANGE_WRITE);
+}
+
 IoResult<void> rename_replacing(const fs::path& from, const fs::path& to) {
     return check(::rename(from.c_str(), to.c_str())).map([&] { flush_folder_of(to); });
 }

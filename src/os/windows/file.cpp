@@ -86,6 +86,9 @@ IoResult<void> File::flush() {
     return check(FlushFileBuffers(native(handle_)));
 }
 
+// The cache manager writes out a little of what files have gathered every second by itself.
+void File::start_writing_out(std::uint64_t, std::uint64_t) {}
+
 IoResult<void> rename_replacing(const fs::path& from, const fs::path& to) {
     return check(MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH));
 }
