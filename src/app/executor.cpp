@@ -1,5 +1,6 @@
 #include "app/executor.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "base/overloaded.h"
@@ -46,6 +47,18 @@ void Executor::apply_effects(std::vector<engine::Effect> effects, const engine::
     }
 }
 
+void Executor::send_changes(const engine::Engine& engine) {
+    for (const std::string& view : std::exchange(changed_, {})) {
+        sink_(changed_event(view, is_signal(view) ? Json() : engine.view(view)));
+    }
+}
+
+void Executor::hold_change(std::string view) {
+    if (std::ranges::find(changed_, view) == changed_.end()) {
+        changed_.push_back(std::move(view));
+    }
+}
+
 void Executor::apply(engine::Effect& effect, const engine::Engine& engine) {
     std::visit(Overloaded{
                    [&](effect::BleWrite& write) { links_.send(ble::WriteControl{std::move(write.value)}); },
@@ -54,10 +67,7 @@ void Executor::apply(engine::Effect& effect, const engine::Engine& engine) {
                    [&](effect::Lan& lan) { links_.send(std::move(lan.command)); },
                    [&](effect::Wifi& wifi) { wifi_.apply(wifi.control); },
                    [&](effect::Transfer& transfer) { transfers_.apply(std::move(transfer.control)); },
-                   [&](effect::Changed& changed) {
-                       sink_(changed_event(changed.view,
-                                           is_signal(changed.view) ? Json() : engine.view(changed.view)));
-                   },
+                   [&](effect::Changed& changed) { hold_change(std::move(changed.view)); },
                    [&](effect::Speaker& speaker) { sound_.play(speaker.samples); },
                    [&](effect::CallSound& sound) { sound_.set_call_sound(sound.on); },
                    [&](effect::Save& save) {
@@ -65,8 +75,12 @@ void Executor::apply(engine::Effect& effect, const engine::Engine& engine) {
                    },
                    [&](effect::SavePhoto& photo) { photos_.save(photo.id, photo.jpeg); },
                    [&](effect::ClearPhotos&) { photos_.clear(); },
-                   [&](effect::Notify& notice) { sink_(notify_event(notice)); },
+                   [&](effect::Notify& notice) {
+                       send_changes(engine);
+                       sink_(notify_event(notice));
+                   },
                    [&](effect::TextsSeen& seen) {
+                       send_changes(engine);
                        sink_({{"ev", "texts_seen"}, {"keys", seen.keys}});
                    },
                },

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -24,9 +25,17 @@ public:
     std::vector<Json> matching(const Json& pattern) const;
     [[nodiscard]] bool comes(const Json& pattern) const;
 
+    // While held, whoever adds an entry waits for the release.
+    void hold();
+    void release();
+    [[nodiscard]] bool holds_someone() const;
+
 private:
     mutable std::mutex mutex_;
+    std::condition_variable released_;
     std::vector<Json> entries_;
+    bool held_ = false;
+    int waiting_ = 0;
 };
 
 // The real runtime in the computer's network, and the simulated phone on sockets in the phone's.
