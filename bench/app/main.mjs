@@ -1,0 +1,234 @@
+// The real program with a large phone, timed beside a bare Qt WebEngine window in the same run.
+import { join } from "node:path";
+import { setTimeout as pause } from "node:timers/promises";
+
+import puppeteer from "puppeteer-core";
+
+import { BUILD, Child, Desktop, open, paired, Phone, Scope } from "../../tests/e2e/support/index.mjs";
+import { TWO_NETWORKS } from "../../tests/e2e/support/paths.mjs";
+import { cpuPercent, familyCpu, familyPssMb } from "./processes.mjs";
+
+const START_ROUNDS = 5;
+const TEXT_ROUNDS = 15;
+const CONTACT_ROUNDS = 15;
+/** Time for a window to finish what its start set going, before its memory is read. */
+const SETTLE_MS = 3000;
+const IDLE_AFTER_MS = 10_000;
+const IDLE_SECONDS = 10;
+const CONTACTS = 5000;
+// Each matches about 300 of the contacts, and never the same one.
+const SEARCHES = ["Kowalski", "Lindqvist"];
+// The program's own debugging ports count up from 9222.
+let nextBarePort = 9900;
+
+// Runs in the page: marks the first element of `selector` that comes to hold `text`, and the first `event`
+// after now. `benchDrawn` then gives the wall clock when that was painted, and the time from that event.
+function watchFor(selector, text, event) {
+  const holds = () => [...document.querySelectorAll(selector)].some((one) => one.textContent.includes(text));
+  if (holds()) {
+    throw new Error(`${selector} held "${text}" before`);
+  }
+  let began;
+  addEventListener(event, (happened) => (began ??= happened.timeStamp), { capture: true, once: true });
+  window.benchDrawn = new Promise((resolve) => {
+    const observer = new MutationObserver(() => {
+      if (holds()) {
+        observer.disconnect();
+        // A message posted from the frame is handled once the frame has been painted.
+        requestAnimationFrame(() => {
+          const channel = new MessageChannel();
+          channel.port1.onmessage = () =>
+            resolve({ wall: Date.now(), sinceEvent: performance.now() - began });
+          channel.port2.postMessage(null);
+        });
+      }
+    });
+    observer.observe(document, { subtree: true, childList: true, characterData: true, attributes: true });
+  });
+}
+
+async function timeDrawing(page, [selector, text, event = "click"], act) {
+  await page.raw.evaluate(watchFor, selector, text, event);
+  const acted = Date.now();
+  await act();
+  const { wall, sinceEvent } = await page.raw.evaluate(() => window.benchDrawn);
+  return { sinceAct: wall - acted, sinceEvent };
+}
+
+// The page marks when its first full drawing has been painted; the time is read after the fact.
+async function drawnAt(page) {
+  const mark = await page.waitForFunction(
+    () => {
+      const [drawn] = performance.getEntriesByName("quilm:drawn");
+      return drawn && performance.timeOrigin + drawn.startTime;
+    },
+    { polling: 50 },
+  );
+  return mark.jsonValue();
+}
+
+async function startBare(scope, desktop) {
+  const port = nextBarePort++;
+  const window = desktop.launch("bare_window", [TWO_NETWORKS, "--plain", join(BUILD, "bin/bare_window")], {
+    env: {
+      ...(process.getuid() === 0 && { QTWEBENGINE_DISABLE_SANDBOX: "1" }),
+      QTWEBENGINE_REMOTE_DEBUGGING: `127.0.0.1:${port}`,
+    },
+  });
+  await window.logged(/^DevTools listening/);
+  const browser = await puppeteer.connect({ browserURL: `http://127.0.0.1:${port}`, defaultViewport: null });
+  scope.defer(() => browser.disconnect());
+  const [page] = await window.until("its page", () => browser.pages());
+  return { window, page };
+}
+
+/** From the launch to the first full drawing, and the memory once settled, of each in turn. */
+async function measureStarts(desktop) {
+  // The debugging connection costs both memory and time, so it goes before the memory is read.
+  const bare = async (scope) => {
+    const launched = Date.now();
+    const { window, page } = await startBare(scope, desktop);
+    const start = (await drawnAt(page)) - launched;
+    await page.browser().disconnect();
+    await pause(SETTLE_MS);
+    return { start, memory: familyPssMb(window.pid) };
+  };
+  const program = async (scope) => {
+    const launched = Date.now();
+    const { program, page } = await open(scope, desktop, { env: { QUILM_LOG: "info" } });
+    const start = (await drawnAt(page.raw)) - launched;
+    await page.see("#pane .row");
+    await page.view("link", { serving: true });
+    await page.raw.browser().disconnect();
+    await pause(SETTLE_MS);
+    return { start, memory: familyPssMb(program.pid) };
+  };
+  const rounds = { bare: [], program: [] };
+  for (let round = 0; round < START_ROUNDS; ++round) {
+    // Taking turns, and each first in turn, so that whatever else the machine does falls on both.
+    const order = round % 2 ? [bare, program] : [program, bare];
+    for (const one of order) {
+      rounds[one === bare ? "bare" : "program"].push(await Scope.run(one));
+    }
+  }
+  return rounds;
+}
+
+async function measureTexts(page, phone) {
+  await page.openTab("messages");
+  const [{ peer }] = await page.view("threads");
+  const list = [];
+  for (let round = 0; round < TEXT_ROUNDS; ++round) {
+    const body = `Round ${round} of the list`;
+    const drawn = ["#pane .row", body];
+    list.push((await timeDrawing(page, drawn, () => phone.order("text", { from: peer, body }))).sinceAct);
+  }
+  await page.click("#pane .row");
+  await page.see(".thead");
+  const conversation = [];
+  for (let round = 0; round < TEXT_ROUNDS; ++round) {
+    const body = `Round ${round} of the conversation`;
+    const drawn = [".msg.in", body];
+    const { sinceAct } = await timeDrawing(page, drawn, () => phone.order("text", { from: peer, body }));
+    conversation.push(sinceAct);
+  }
+  await page.click(".back");
+  return { list, conversation };
+}
+
+async function measureContacts(page) {
+  const opening = [];
+  for (let round = 0; round < CONTACT_ROUNDS; ++round) {
+    await page.openTab("calls");
+    const drawn = ["#pane[data-key=contacts] .row", ""];
+    opening.push((await timeDrawing(page, drawn, () => page.click("[data-tab=contacts]"))).sinceEvent);
+  }
+  await page.click("#q");
+  await page.type(SEARCHES.at(-1));
+  await page.see("#pane .row", SEARCHES.at(-1));
+  const searching = [];
+  for (let round = 0; round < CONTACT_ROUNDS; ++round) {
+    const query = SEARCHES[round % SEARCHES.length];
+    await page.press("Control", "a");
+    const drawn = ["#pane .row", query, "input"];
+    searching.push((await timeDrawing(page, drawn, () => page.raw.keyboard.sendCharacter(query))).sinceEvent);
+  }
+  return { opening, searching };
+}
+
+/** The program's share of a processor while it is linked and its window hidden, and nobody debugs it. */
+async function measureIdle(page, program, phone) {
+  await page.click("#tbx");
+  await page.until(() => document.hidden);
+  await page.view("link", { serving: true });
+  await page.raw.browser().disconnect();
+  const drops = phone.reports.filter(({ ev }) => ev === "link_down").length;
+  // Hiding sets off a collection of the page's garbage: idle is what comes after it.
+  await pause(IDLE_AFTER_MS);
+  const before = familyCpu(program.pid);
+  const began = performance.now();
+  await pause(IDLE_SECONDS * 1000);
+  const used = cpuPercent(before, familyCpu(program.pid), (performance.now() - began) / 1000);
+  if (phone.reports.filter(({ ev }) => ev === "link_down").length !== drops) {
+    throw new Error("the link dropped while the program was idle");
+  }
+  return used;
+}
+
+function median(values) {
+  const sorted = [...values].sort((a, b) => a - b);
+  return sorted[Math.floor(sorted.length / 2)];
+}
+
+const range = (values) => `${Math.min(...values).toFixed(0)} to ${Math.max(...values).toFixed(0)}`;
+
+function report(starts, texts, contacts, idle) {
+  const program = {
+    start: starts.program.map((one) => one.start),
+    memory: starts.program.map((one) => one.memory),
+  };
+  const bare = { start: starts.bare.map((one) => one.start), memory: starts.bare.map((one) => one.memory) };
+  console.log(`${START_ROUNDS} starts each, with ${CONTACTS} contacts:`);
+  console.log(`  the program draws in ${range(program.start)} ms and takes ${range(program.memory)} MB`);
+  console.log(`  a bare window draws in ${range(bare.start)} ms and takes ${range(bare.memory)} MB`);
+  console.log(
+    `${TEXT_ROUNDS} texts: painted in the conversation after ${range(texts.conversation)} ms, in the list after ${range(texts.list)} ms`,
+  );
+  console.log(
+    `${CONTACT_ROUNDS} times: contacts opened in ${range(contacts.opening)} ms, searched in ${range(contacts.searching)} ms\n`,
+  );
+
+  const figures = {};
+  const judge = (name, value, goal = "") => {
+    figures[name] = value;
+    console.log(`${name.padEnd(20)}${value.toFixed(2).padStart(10)}   ${goal}`);
+  };
+  judge("start_vs_bare", median(program.start) / median(bare.start), "at most 1.5");
+  judge("memory_vs_bare", median(program.memory) / median(bare.memory), "at most 1.5");
+  judge("text_to_paint_ms", median(texts.conversation), "at most 100");
+  judge("text_to_list_ms", median(texts.list));
+  judge("idle_cpu_percent", idle, "at most 1");
+  judge("contacts_open_ms", median(contacts.opening));
+  judge("contacts_search_ms", median(contacts.searching));
+  judge("contacts_draw_ms", Math.max(figures.contacts_open_ms, figures.contacts_search_ms), "at most 150");
+  console.log(JSON.stringify(figures));
+}
+
+await Scope.run(async (scope) => {
+  const desktop = await Desktop.start(scope);
+  const phone = await Phone.start(scope);
+  await phone.order("load_large");
+  await Scope.run(async (pairing) => {
+    const { page } = await paired(pairing, { desktop, phone });
+    await page.view("contacts", (contacts) => contacts.length === CONTACTS);
+  });
+
+  const starts = await measureStarts(desktop);
+  const { program, page } = await open(scope, desktop, { env: { QUILM_LOG: "info" } });
+  await page.view("link", { serving: true });
+  await page.view("contacts", (contacts) => contacts.length === CONTACTS);
+  const texts = await measureTexts(page, phone);
+  const contacts = await measureContacts(page);
+  const idle = await measureIdle(page, program, phone);
+  report(starts, texts, contacts, idle);
+});
