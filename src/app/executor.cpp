@@ -42,6 +42,13 @@ Executor::Executor(Inbox& inbox, const UiSink& sink, Links& links, Storage& stor
       }) {}
 
 void Executor::apply_effects(std::vector<engine::Effect> effects, const engine::Engine& engine) {
+    // The engine stays as it is while its effects are carried out, so the views can go before a save, which
+    // may wait long for the disk: a text that has come is shown without waiting for it.
+    for (engine::Effect& effect : effects) {
+        if (auto* changed = std::get_if<effect::Changed>(&effect)) {
+            hold_change(std::move(changed->view));
+        }
+    }
     for (engine::Effect& effect : effects) {
         apply(effect, engine);
     }
@@ -67,10 +74,11 @@ void Executor::apply(engine::Effect& effect, const engine::Engine& engine) {
                    [&](effect::Lan& lan) { links_.send(std::move(lan.command)); },
                    [&](effect::Wifi& wifi) { wifi_.apply(wifi.control); },
                    [&](effect::Transfer& transfer) { transfers_.apply(std::move(transfer.control)); },
-                   [&](effect::Changed& changed) { hold_change(std::move(changed.view)); },
+                   [&](effect::Changed&) {},  // held already
                    [&](effect::Speaker& speaker) { sound_.play(speaker.samples); },
                    [&](effect::CallSound& sound) { sound_.set_call_sound(sound.on); },
                    [&](effect::Save& save) {
+                       send_changes(engine);
                        storage_.save_state(std::move(save.state), engine.pairing_facts().paired);
                    },
                    [&](effect::SavePhoto& photo) { photos_.save(photo.id, photo.jpeg); },

@@ -18,7 +18,7 @@ namespace quilm::app {
 UiEvent changed_event(std::string_view view, Json data);
 
 // Carries out the engine's effects, in order. One that fails is logged or reported, and the rest go on.
-// Changed views are held until `send_changes`, and sent before any other event.
+// Changed views are held until `send_changes`, and sent before any other event and any save.
 class Executor {
 public:
     Executor(Inbox& inbox, const UiSink& sink, Links& links, Storage& storage, const PhotoStore& photos,

@@ -1,12 +1,23 @@
 #include <gmock/gmock.h>
 
+#include "app/storage.h"
 #include "app/support/running_runtime.h"
+#include "engine/model/saved.h"
 #include "support/wait.h"
 
 namespace quilm::test {
 namespace {
 
-using RuntimeEvents = RunningRuntime;
+constexpr const char* kFriend = "+14155550100";
+
+class RuntimeEvents : public RunningRuntime {
+protected:
+    // What is on the disk. The runtime writes it whole, under another name first.
+    engine::Saved saved() {
+        const auto state = app::Storage(data.path(), {}).load_state();
+        return engine::Saved::from_json(text_of(state.value())).value();
+    }
+};
 
 // A hundred contact photos, one after another, would otherwise send the pages all the contacts each time.
 TEST_F(RuntimeEvents, SendAViewThatABurstChangesOnceTheBurstIsOver) {
@@ -30,6 +41,22 @@ TEST_F(RuntimeEvents, SendAViewThatABurstChangesOnceTheBurstIsOver) {
     }));
     // One before the burst, one after it, and one more should a tick fall inside it.
     EXPECT_LE(events.matching(browse_changed).size(), 3U);
+}
+
+// A save may wait long for the disk, and a text read or come need not wait with it.
+TEST_F(RuntimeEvents, SendTheViewsThatAnInputChangesBeforeItsSave) {
+    start();
+    pair();
+    order({{"do", "text"}, {"from", kFriend}, {"body", "lunch?"}});
+    ASSERT_TRUE(eventually([&] { return !saved().stores.unread.empty(); }));
+
+    events.hold({{"ev", "changed"}, {"what", "threads"}});
+    runtime->command({{"cmd", "read"}, {"peer", kFriend}});
+    ASSERT_TRUE(eventually([&] { return events.holds_someone(); }));
+    EXPECT_FALSE(saved().stores.unread.empty());
+
+    events.release();
+    EXPECT_TRUE(eventually([&] { return saved().stores.unread.empty(); }));
 }
 
 }  // namespace

@@ -22,19 +22,19 @@ bool fits(const Json& value, const Json& pattern) {
 void JsonLog::add(Json entry) {
     std::unique_lock lock(mutex_);
     ++waiting_;
-    released_.wait(lock, [this] { return !held_; });
+    released_.wait(lock, [&] { return !held_ || !fits(entry, *held_); });
     --waiting_;
     entries_.push_back(std::move(entry));
 }
 
-void JsonLog::hold() {
+void JsonLog::hold(Json pattern) {
     const std::lock_guard lock(mutex_);
-    held_ = true;
+    held_ = std::move(pattern);
 }
 
 void JsonLog::release() {
     const std::lock_guard lock(mutex_);
-    held_ = false;
+    held_.reset();
     released_.notify_all();
 }
 

@@ -3,6 +3,7 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,8 +26,8 @@ public:
     std::vector<Json> matching(const Json& pattern) const;
     [[nodiscard]] bool comes(const Json& pattern) const;
 
-    // While held, whoever adds an entry waits for the release.
-    void hold();
+    // Until the release, whoever adds an entry that has every member of `pattern` waits.
+    void hold(Json pattern = Json::object());
     void release();
     [[nodiscard]] bool holds_someone() const;
 
@@ -34,7 +35,7 @@ private:
     mutable std::mutex mutex_;
     std::condition_variable released_;
     std::vector<Json> entries_;
-    bool held_ = false;
+    std::optional<Json> held_;
     int waiting_ = 0;
 };
 
