@@ -4,25 +4,27 @@ import { setTimeout as pause } from "node:timers/promises";
 
 import puppeteer from "puppeteer-core";
 
-import { BUILD, Child, Desktop, open, paired, Phone, Scope } from "../../tests/e2e/support/index.mjs";
+import { BUILD, Desktop, open, paired, Phone, Scope } from "../../tests/e2e/support/index.mjs";
 import { TWO_NETWORKS } from "../../tests/e2e/support/paths.mjs";
 import { cpuPercent, familyCpu, familyPssMb } from "./processes.mjs";
 
 const START_ROUNDS = 5;
-const TEXT_ROUNDS = 15;
+const TEXT_ROUNDS = 10;
+/** Longer than the program waits between two saves, so that each text pays for one, as most do. */
+const BETWEEN_TEXTS_MS = 2100;
 const CONTACT_ROUNDS = 15;
 /** Time for a window to finish what its start set going, before its memory is read. */
 const SETTLE_MS = 3000;
 const IDLE_AFTER_MS = 10_000;
 const IDLE_SECONDS = 10;
 const CONTACTS = 5000;
-// Each matches about 300 of the contacts, and never the same one.
+// Each matches about 300 contacts, and none that the other matches.
 const SEARCHES = ["Kowalski", "Lindqvist"];
 // The program's own debugging ports count up from 9222.
 let nextBarePort = 9900;
 
-// Runs in the page: marks the first element of `selector` that comes to hold `text`, and the first `event`
-// after now. `benchDrawn` then gives the wall clock when that was painted, and the time from that event.
+// Runs in the page: waits for an element of `selector` to come to hold `text`. `benchDrawn` then gives the
+// wall clock when that was painted, and the time from the first `event` after now.
 function watchFor(selector, text, event) {
   const holds = () => [...document.querySelectorAll(selector)].some((one) => one.textContent.includes(text));
   if (holds()) {
@@ -115,23 +117,22 @@ async function measureStarts(desktop) {
 }
 
 async function measureTexts(page, phone) {
+  const texts = async (where, selector) => {
+    const times = [];
+    for (let round = 0; round < TEXT_ROUNDS; ++round) {
+      await pause(BETWEEN_TEXTS_MS);
+      const body = `Round ${round} in the ${where}`;
+      const send = () => phone.order("text", { from: peer, body });
+      times.push((await timeDrawing(page, [selector, body], send)).sinceAct);
+    }
+    return times;
+  };
   await page.openTab("messages");
   const [{ peer }] = await page.view("threads");
-  const list = [];
-  for (let round = 0; round < TEXT_ROUNDS; ++round) {
-    const body = `Round ${round} of the list`;
-    const drawn = ["#pane .row", body];
-    list.push((await timeDrawing(page, drawn, () => phone.order("text", { from: peer, body }))).sinceAct);
-  }
+  const list = await texts("list", "#pane .row");
   await page.click("#pane .row");
   await page.see(".thead");
-  const conversation = [];
-  for (let round = 0; round < TEXT_ROUNDS; ++round) {
-    const body = `Round ${round} of the conversation`;
-    const drawn = [".msg.in", body];
-    const { sinceAct } = await timeDrawing(page, drawn, () => phone.order("text", { from: peer, body }));
-    conversation.push(sinceAct);
-  }
+  const conversation = await texts("conversation", ".msg.in");
   await page.click(".back");
   return { list, conversation };
 }
@@ -183,20 +184,18 @@ function median(values) {
 const range = (values) => `${Math.min(...values).toFixed(0)} to ${Math.max(...values).toFixed(0)}`;
 
 function report(starts, texts, contacts, idle) {
-  const program = {
-    start: starts.program.map((one) => one.start),
-    memory: starts.program.map((one) => one.memory),
-  };
-  const bare = { start: starts.bare.map((one) => one.start), memory: starts.bare.map((one) => one.memory) };
-  console.log(`${START_ROUNDS} starts each, with ${CONTACTS} contacts:`);
-  console.log(`  the program draws in ${range(program.start)} ms and takes ${range(program.memory)} MB`);
-  console.log(`  a bare window draws in ${range(bare.start)} ms and takes ${range(bare.memory)} MB`);
+  const of = (rounds, what) => rounds.map((round) => round[what]);
+  const program = { start: of(starts.program, "start"), memory: of(starts.program, "memory") };
+  const bare = { start: of(starts.bare, "start"), memory: of(starts.bare, "memory") };
+  console.log(`${START_ROUNDS} starts of each, from the launch to the first full drawing:`);
   console.log(
-    `${TEXT_ROUNDS} texts: painted in the conversation after ${range(texts.conversation)} ms, in the list after ${range(texts.list)} ms`,
+    `  the program, with ${CONTACTS} contacts: ${range(program.start)} ms, ${range(program.memory)} MB`,
   );
-  console.log(
-    `${CONTACT_ROUNDS} times: contacts opened in ${range(contacts.opening)} ms, searched in ${range(contacts.searching)} ms\n`,
-  );
+  console.log(`  a bare window: ${range(bare.start)} ms, ${range(bare.memory)} MB`);
+  console.log(`${TEXT_ROUNDS} texts from the phone, painted after`);
+  console.log(`  ${range(texts.conversation)} ms in the conversation, ${range(texts.list)} ms in the list`);
+  console.log(`${CONTACT_ROUNDS} times the contacts page, painted after`);
+  console.log(`  ${range(contacts.opening)} ms to open, ${range(contacts.searching)} ms to search\n`);
 
   const figures = {};
   const judge = (name, value, goal = "") => {
