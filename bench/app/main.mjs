@@ -181,21 +181,28 @@ function median(values) {
   return sorted[Math.floor(sorted.length / 2)];
 }
 
-const range = (values) => `${Math.min(...values).toFixed(0)} to ${Math.max(...values).toFixed(0)}`;
+// The median, then the least and the most.
+function spread(values, unit) {
+  const [least, most] = [Math.min(...values), Math.max(...values)].map((value) => value.toFixed(0));
+  return `${median(values).toFixed(0)} ${unit} (${least} to ${most})`;
+}
 
 function report(starts, texts, contacts, idle) {
   const of = (rounds, what) => rounds.map((round) => round[what]);
   const program = { start: of(starts.program, "start"), memory: of(starts.program, "memory") };
   const bare = { start: of(starts.bare, "start"), memory: of(starts.bare, "memory") };
-  console.log(`${START_ROUNDS} starts of each, from the launch to the first full drawing:`);
+  const both = ({ start, memory }) => `${spread(start, "ms")}, ${spread(memory, "MB")}`;
   console.log(
-    `  the program, with ${CONTACTS} contacts: ${range(program.start)} ms, ${range(program.memory)} MB`,
+    `${START_ROUNDS} starts of each, from the launch to the first full drawing, and the memory then:`,
   );
-  console.log(`  a bare window: ${range(bare.start)} ms, ${range(bare.memory)} MB`);
+  console.log(`  the program, with ${CONTACTS} contacts: ${both(program)}`);
+  console.log(`  a bare window: ${both(bare)}`);
   console.log(`${TEXT_ROUNDS} texts from the phone, painted after`);
-  console.log(`  ${range(texts.conversation)} ms in the conversation, ${range(texts.list)} ms in the list`);
+  console.log(
+    `  ${spread(texts.conversation, "ms")} in the conversation, ${spread(texts.list, "ms")} in the list`,
+  );
   console.log(`${CONTACT_ROUNDS} times the contacts page, painted after`);
-  console.log(`  ${range(contacts.opening)} ms to open, ${range(contacts.searching)} ms to search\n`);
+  console.log(`  ${spread(contacts.opening, "ms")} to open, ${spread(contacts.searching, "ms")} to search\n`);
 
   const figures = {};
   const judge = (name, value, goal = "") => {
