@@ -4,7 +4,7 @@ import { setTimeout as pause } from "node:timers/promises";
 
 import puppeteer from "puppeteer-core";
 
-import { BUILD, Desktop, open, paired, Phone, Scope } from "../../tests/e2e/support/index.mjs";
+import { BUILD, Desktop, open, paired, Phone, Program, Scope } from "../../tests/e2e/support/index.mjs";
 import { TWO_NETWORKS } from "../../tests/e2e/support/paths.mjs";
 import { cpuPercent, familyCpu, familyPssMb } from "./processes.mjs";
 
@@ -20,8 +20,8 @@ const IDLE_SECONDS = 10;
 const CONTACTS = 5000;
 // Each matches about 300 contacts, and none that the other matches.
 const SEARCHES = ["Kowalski", "Lindqvist"];
-// The program's own debugging ports count up from 9222.
-let nextBarePort = 9900;
+// The harness's own debugging ports count up from 9222.
+let nextPort = 9900;
 
 // Runs in the page: waits for an element of `selector` to come to hold `text`. `benchDrawn` then gives the
 // wall clock when that was painted, and the time from the first `event` after now.
@@ -69,48 +69,52 @@ async function drawnAt(page) {
   return mark.jsonValue();
 }
 
-async function startBare(scope, desktop) {
-  const port = nextBarePort++;
-  const window = desktop.launch("bare_window", [TWO_NETWORKS, "--plain", join(BUILD, "bin/bare_window")], {
-    env: {
-      ...(process.getuid() === 0 && { QTWEBENGINE_DISABLE_SANDBOX: "1" }),
-      QTWEBENGINE_REMOTE_DEBUGGING: `127.0.0.1:${port}`,
-    },
-  });
-  await window.logged(/^DevTools listening/);
+// Attaches to a window's page as the harness does, but without asking the page anything that would make it
+// lay itself out before its time.
+async function attach(scope, child, port, isPage) {
+  await child.logged(/^DevTools listening/);
   const browser = await puppeteer.connect({ browserURL: `http://127.0.0.1:${port}`, defaultViewport: null });
   scope.defer(() => browser.disconnect());
-  const [page] = await window.until("its page", () => browser.pages());
-  return { window, page };
+  const page = async () => (await browser.pages()).find((one) => isPage(one.url()));
+  return child.until("its page", page);
 }
 
 /** From the launch to the first full drawing, and the memory once settled, of each in turn. */
 async function measureStarts(desktop) {
-  // The debugging connection costs both memory and time, so it goes before the memory is read.
+  const debugging = (port) => ({ QTWEBENGINE_REMOTE_DEBUGGING: `127.0.0.1:${port}` });
   const bare = async (scope) => {
+    const port = nextPort++;
     const launched = Date.now();
-    const { window, page } = await startBare(scope, desktop);
-    const start = (await drawnAt(page)) - launched;
-    await page.browser().disconnect();
-    await pause(SETTLE_MS);
-    return { start, memory: familyPssMb(window.pid) };
+    const child = desktop.launch("bare_window", [TWO_NETWORKS, "--plain", join(BUILD, "bin/bare_window")], {
+      env: { ...(process.getuid() === 0 && { QTWEBENGINE_DISABLE_SANDBOX: "1" }), ...debugging(port) },
+    });
+    const page = await attach(scope, child, port, () => true);
+    return { child, page, start: (await drawnAt(page)) - launched };
   };
   const program = async (scope) => {
+    const port = nextPort++;
     const launched = Date.now();
-    const { program, page } = await open(scope, desktop, { env: { QUILM_LOG: "info" } });
-    const start = (await drawnAt(page.raw)) - launched;
-    await page.see("#pane .row");
-    await page.view("link", { serving: true });
-    await page.raw.browser().disconnect();
+    const child = new Program(scope, desktop, { env: { QUILM_LOG: "info", ...debugging(port) } });
+    const page = await attach(scope, child, port, (url) => url.endsWith("/index.html"));
+    const start = (await drawnAt(page)) - launched;
+    const linked = async () => (await window.quilmShell.invoke("view", { what: "link", arg: "" })).serving;
+    await page.waitForFunction(linked, { polling: 100 });
+    await page.waitForSelector("#pane .row");
+    return { child, page, start };
+  };
+  const measure = (start) => async (scope) => {
+    const { child, page, ...figures } = await start(scope);
+    // The debugging connection costs memory too.
+    await page.browser().disconnect();
     await pause(SETTLE_MS);
-    return { start, memory: familyPssMb(program.pid) };
+    return { ...figures, memory: familyPssMb(child.pid) };
   };
   const rounds = { bare: [], program: [] };
   for (let round = 0; round < START_ROUNDS; ++round) {
     // Taking turns, and each first in turn, so that whatever else the machine does falls on both.
-    const order = round % 2 ? [bare, program] : [program, bare];
-    for (const one of order) {
-      rounds[one === bare ? "bare" : "program"].push(await Scope.run(one));
+    const order = round % 2 ? ["bare", "program"] : ["program", "bare"];
+    for (const name of order) {
+      rounds[name].push(await Scope.run(measure(name === "bare" ? bare : program)));
     }
   }
   return rounds;
