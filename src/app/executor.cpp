@@ -1,5 +1,6 @@
 #include "app/executor.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "base/overloaded.h"
@@ -41,8 +42,27 @@ Executor::Executor(Inbox& inbox, const UiSink& sink, Links& links, Storage& stor
       }) {}
 
 void Executor::apply_effects(std::vector<engine::Effect> effects, const engine::Engine& engine) {
+    // The engine stays as it is while its effects are carried out, so the views can go before a save, which
+    // may wait long for the disk: a text that has come is shown without waiting for it.
+    for (engine::Effect& effect : effects) {
+        if (auto* changed = std::get_if<effect::Changed>(&effect)) {
+            hold_change(std::move(changed->view));
+        }
+    }
     for (engine::Effect& effect : effects) {
         apply(effect, engine);
+    }
+}
+
+void Executor::send_changes(const engine::Engine& engine) {
+    for (const std::string& view : std::exchange(changed_, {})) {
+        sink_(changed_event(view, is_signal(view) ? Json() : engine.view(view)));
+    }
+}
+
+void Executor::hold_change(std::string view) {
+    if (std::ranges::find(changed_, view) == changed_.end()) {
+        changed_.push_back(std::move(view));
     }
 }
 
@@ -54,19 +74,21 @@ void Executor::apply(engine::Effect& effect, const engine::Engine& engine) {
                    [&](effect::Lan& lan) { links_.send(std::move(lan.command)); },
                    [&](effect::Wifi& wifi) { wifi_.apply(wifi.control); },
                    [&](effect::Transfer& transfer) { transfers_.apply(std::move(transfer.control)); },
-                   [&](effect::Changed& changed) {
-                       sink_(changed_event(changed.view,
-                                           is_signal(changed.view) ? Json() : engine.view(changed.view)));
-                   },
+                   [&](effect::Changed&) {},  // held already
                    [&](effect::Speaker& speaker) { sound_.play(speaker.samples); },
                    [&](effect::CallSound& sound) { sound_.set_call_sound(sound.on); },
                    [&](effect::Save& save) {
+                       send_changes(engine);
                        storage_.save_state(std::move(save.state), engine.pairing_facts().paired);
                    },
                    [&](effect::SavePhoto& photo) { photos_.save(photo.id, photo.jpeg); },
                    [&](effect::ClearPhotos&) { photos_.clear(); },
-                   [&](effect::Notify& notice) { sink_(notify_event(notice)); },
+                   [&](effect::Notify& notice) {
+                       send_changes(engine);
+                       sink_(notify_event(notice));
+                   },
                    [&](effect::TextsSeen& seen) {
+                       send_changes(engine);
                        sink_({{"ev", "texts_seen"}, {"keys", seen.keys}});
                    },
                },

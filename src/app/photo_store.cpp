@@ -1,5 +1,7 @@
 #include "app/photo_store.h"
 
+#include <algorithm>
+
 #include "base/log.h"
 #include "engine/model/numbers.h"
 #include "os/file.h"
@@ -16,9 +18,15 @@ PhotoStore::PhotoStore(const fs::path& data_folder) : folder_(data_folder / "pho
 }
 
 void PhotoStore::save(const std::string& id, ByteView jpeg) const {
-    if (const auto path = path_of(id)) {
-        os::replace_file(*path, jpeg);
+    const auto path = path_of(id);
+    if (!path) {
+        return;
     }
+    // Every start has the phone send each photo again, and a write waits for the disk.
+    if (const auto held = os::read_file(*path); held && std::ranges::equal(*held, jpeg)) {
+        return;
+    }
+    os::replace_file(*path, jpeg);
 }
 
 std::optional<Bytes> PhotoStore::read(const std::string& id) const {

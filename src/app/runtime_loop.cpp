@@ -36,11 +36,18 @@ void Runtime::run() {
     auto next_tick = Clock::now() + kTickInterval;
     while (!inbox_.drained()) {
         // The tick goes first, or a steady stream of messages would starve the engine's timers.
-        if (const auto now = Clock::now(); now >= next_tick) {
+        const auto now = Clock::now();
+        const bool ticked = now >= next_tick;
+        if (ticked) {
             next_tick = now + kTickInterval;
             feed(engine::input::Tick{});
         } else if (auto message = inbox_.receive_until(next_tick)) {
             receive(std::move(*message));
+        }
+        // A burst of messages, such as a hundred contact photos, changes a view once for each: the pages
+        // get it once, after the burst, or at the tick should the burst go on.
+        if (ticked || inbox_.size() == 0) {
+            executor_.send_changes(*engine_);
         }
         tend_storage();
     }
@@ -54,6 +61,7 @@ void Runtime::start_engine(std::optional<Bytes> saved) {
         storage_.reject_loaded_state();
     }
     executor_.apply_effects(engine_->take_effects(), *engine_);
+    executor_.send_changes(*engine_);
     // The tray's counts come from these two, whether or not a page asks.
     for (const std::string_view name : {"threads", "missed"}) {
         setup_.sink(changed_event(name, engine_->view(name)));

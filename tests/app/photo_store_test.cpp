@@ -34,5 +34,17 @@ TEST(PhotoStore, KeepsAPhotoWholeOrNotAtAll) {
     EXPECT_EQ(photos.read("00112233"), to_bytes("third"));
 }
 
+TEST(PhotoStore, LeavesAPhotoThatItHoldsAlreadyAlone) {
+    const test::TempFolder folder;
+    const PhotoStore photos(folder.path());
+    photos.save("00112233", bytes_of("first"));
+    fs::create_hard_link(folder / "photos/00112233.jpg", folder / "earlier");
+
+    photos.save("00112233", bytes_of("first"));
+    EXPECT_TRUE(fs::equivalent(folder / "photos/00112233.jpg", folder / "earlier"));
+    photos.save("00112233", bytes_of("second"));
+    EXPECT_EQ(photos.read("00112233"), to_bytes("second"));
+}
+
 }  // namespace
 }  // namespace quilm::app

@@ -20,8 +20,27 @@ bool fits(const Json& value, const Json& pattern) {
 }  // namespace
 
 void JsonLog::add(Json entry) {
-    const std::lock_guard lock(mutex_);
+    std::unique_lock lock(mutex_);
+    ++waiting_;
+    released_.wait(lock, [&] { return !held_ || !fits(entry, *held_); });
+    --waiting_;
     entries_.push_back(std::move(entry));
+}
+
+void JsonLog::hold(Json pattern) {
+    const std::lock_guard lock(mutex_);
+    held_ = std::move(pattern);
+}
+
+void JsonLog::release() {
+    const std::lock_guard lock(mutex_);
+    held_.reset();
+    released_.notify_all();
+}
+
+bool JsonLog::holds_someone() const {
+    const std::lock_guard lock(mutex_);
+    return waiting_ > 0;
 }
 
 void JsonLog::clear() {

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,9 +26,17 @@ public:
     std::vector<Json> matching(const Json& pattern) const;
     [[nodiscard]] bool comes(const Json& pattern) const;
 
+    // Until the release, whoever adds an entry that has every member of `pattern` waits.
+    void hold(Json pattern = Json::object());
+    void release();
+    [[nodiscard]] bool holds_someone() const;
+
 private:
     mutable std::mutex mutex_;
+    std::condition_variable released_;
     std::vector<Json> entries_;
+    std::optional<Json> held_;
+    int waiting_ = 0;
 };
 
 // The real runtime in the computer's network, and the simulated phone on sockets in the phone's.

@@ -64,11 +64,22 @@ export async function refreshNativePrefs(): Promise<void> {
   render();
 }
 
+/** Marks when a drawing has reached the screen, so that the start can be timed from outside. */
+function markDrawn(): void {
+  requestAnimationFrame(() => {
+    // A message posted from the frame is handled once the frame has been painted.
+    const channel = new MessageChannel();
+    channel.port1.onmessage = () => performance.mark("quilm:drawn");
+    channel.port2.postMessage(null);
+  });
+}
+
 /** Fetches every view. What the user typed and where they are stays. */
 export async function load(): Promise<void> {
   await Promise.all([...NEVER_NULL.map(fetchView), fetchNativePrefs()]);
   // Only now that the runtime is known to answer can a null be believed.
   await Promise.all(NULLABLE.map(fetchView));
   render();
+  markDrawn();
   await refreshThread();
 }
