@@ -5,6 +5,8 @@
 #include <chrono>
 #include <exception>
 #include <future>
+#include <optional>
+#include <string_view>
 #include <utility>
 
 #include <cubeb/cubeb.h>
@@ -114,13 +116,30 @@ public:
         if (broke_.exchange(false)) {
             kLog.warn("{} stream: {}", device_word(direction_), error_text(CUBEB_ERROR));
         }
-        std::uint32_t frames = 0;
-        const auto ask =
-            direction_ == Direction::Input ? cubeb_stream_get_input_latency : cubeb_stream_get_latency;
-        client_->on_watch(ask(stream_, &frames) == CUBEB_OK ? frames * kSecond / format_.rate : 0);
+        client_->on_watch(latency_frames().value_or(0) * kSecond / format_.rate);
     }
 
 private:
+    std::optional<std::uint64_t> latency_frames() const {
+        std::uint32_t frames = 0;
+        if (direction_ == Direction::Input) {
+            return cubeb_stream_get_input_latency(stream_, &frames) == CUBEB_OK ? std::optional(frames)
+                                                                                : std::nullopt;
+        }
+        if (!on_pulse_) {
+            return cubeb_stream_get_latency(stream_, &frames) == CUBEB_OK ? std::optional(frames)
+                                                                          : std::nullopt;
+        }
+        // There cubeb asks the server for the latency without taking its lock, and aborts the whole program
+        // when the server has no answer, as when it has gone. Its position is asked as it should be.
+        std::uint64_t played = 0;
+        if (cubeb_stream_get_position(stream_, &played) != CUBEB_OK) {
+            return std::nullopt;
+        }
+        const std::uint64_t handed_out = handed_out_;
+        return handed_out - std::min(played, handed_out);
+    }
+
     int start(cubeb_devid device) {
         // cubeb converts between floats and whatever samples the device has.
         cubeb_stream_params params{CUBEB_SAMPLE_FLOAT32NE, format_.rate, format_.channels,
@@ -145,6 +164,7 @@ private:
             if (output != nullptr) {
                 std::fill_n(static_cast<float*>(output), count, 0.0F);
                 self.client_->on_wanted({static_cast<float*>(output), count});
+                self.handed_out_ += static_cast<std::uint64_t>(frames);
             } else if (input != nullptr) {
                 self.client_->on_captured({static_cast<const float*>(input), count});
             }
@@ -162,10 +182,12 @@ private:
 
     const Direction direction_;
     Context context_ = open_context();
+    const bool on_pulse_ = context_ && std::string_view(cubeb_get_backend_id(context_.get())) == "pulse";
     DeviceFormat format_;
     std::unique_ptr<StreamClient> client_;
     cubeb_stream* stream_ = nullptr;
     std::atomic<bool> broke_ = false;
+    std::atomic<std::uint64_t> handed_out_ = 0;  // frames, since the start
 };
 
 }  // namespace
