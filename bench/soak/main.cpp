@@ -66,7 +66,7 @@ struct Usage {
 };
 
 // `quilm-phone` in the phone's network, in a process of its own so that only the program is counted here.
-// Of its reports it keeps those that are counted.
+// Of its reports it keeps how many of each came, the first of each, and the texts from the computer.
 class Phone {
 public:
     Phone()
@@ -91,6 +91,7 @@ public:
         program_.write_line(json::dump(order));
         require(changed_.wait_for(lock, test::kPatience, [&] { return counts_["done"] > before; }),
                 "the phone did not carry out " + json::dump(order));
+        require(!firsts_.contains("error"), "the phone says " + json::dump(firsts_["error"]));
     }
 
     std::size_t count(const std::string& event) {
@@ -121,7 +122,6 @@ private:
     void take(const Json& report) {
         const std::lock_guard lock(mutex_);
         const std::string event = json::text(report, "ev");
-        require(event != "error", "the phone says " + json::dump(report));
         ++counts_[event];
         firsts_.emplace(event, report);
         const Json& message = json::member(report, "message");
@@ -228,7 +228,7 @@ private:
             require(call_becomes("ringing"), "the call did not ring");
             runtime_->command({{"cmd", "answer"}});
         }
-        require(call_becomes("active"), "the call was not answered: " + json::dump(runtime_->view("call")));
+        require(call_becomes("active"), "the call was not answered: " + json::dump(shown("call")));
         if (!cut) {
             runtime_->command({{"cmd", "hangup"}});
             phone_.await("call_ended", ended);
@@ -255,14 +255,14 @@ private:
     // Ends what the drop cut short. A question about a transfer that the drop took is only given up after
     // 25 s, so it is called off at once, as the user would.
     void tidy_up() {
-        if (!call_over(runtime_->view("call"))) {
+        if (!call_over(shown("call"))) {
             runtime_->command({{"cmd", "hangup"}});
         }
-        if (json::text(runtime_->view("files"), "stage") == "asking") {
+        if (json::text(shown("files"), "stage") == "asking") {
             runtime_->command({{"cmd", "files_cancel"}});
         }
         require(view_becomes("call", call_over), "the call did not end");
-        require(files_end(), "the transfer did not end: " + json::dump(runtime_->view("files")));
+        require(files_end(), "the transfer did not end: " + json::dump(shown("files")));
         runtime_->command({{"cmd", "files_reset"}});
     }
 
@@ -287,7 +287,19 @@ private:
     template <class Holds>
     [[nodiscard]] bool view_becomes(const std::string& what, Holds holds,
                                     std::chrono::milliseconds limit = test::kPatience) {
-        return test::eventually([&] { return holds(runtime_->view(what)); }, limit);
+        return test::eventually([&] { return holds(shown(what)); }, limit);
+    }
+
+    // The program answers a view at once, unless its thread is busy for longer than a request waits, as when
+    // it saves on a slow disk: then it gives null, which for "call" would mean that there is no call.
+    Json shown(const std::string& what, const std::string& argument = {}) {
+        while (true) {
+            const auto asked = Clock::now();
+            Json view = runtime_->view(what, argument);
+            if (!view.is_null() || Clock::now() - asked < 1s) {
+                return view;
+            }
+        }
     }
 
     // With the link up and nothing under way. What is on its way out has a moment to go: the least of the
@@ -308,7 +320,7 @@ private:
     void count_texts() {
         const auto texts_here = [this] {
             std::map<std::string, int> counts;
-            for (const Json& row : runtime_->view("thread", kFriend)) {
+            for (const Json& row : shown("thread", kFriend)) {
                 ++counts[json::text(row, "body")];
             }
             return counts;

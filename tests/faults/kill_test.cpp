@@ -61,7 +61,7 @@ protected:
     // Starts it again, and waits until it has its link.
     void start_again() {
         const Json said = start_program();
-        ASSERT_EQ(json::member(said, "link")["paired"], true) << said;
+        ASSERT_EQ(json::member(json::member(said, "link"), "paired"), true) << said;
         EXPECT_EQ(said["storage"], "ok");
         EXPECT_GE(json::integer(said, "texts"), static_cast<std::int64_t>(texts_on_disk_)) << said;
         ASSERT_TRUE(reports.comes({{"ev", "serving"}}));

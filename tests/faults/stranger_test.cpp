@@ -2,7 +2,6 @@
 // while the phone is away. The pairing has to outlast it, within bounds, and nothing secret may be logged.
 #include <atomic>
 #include <fstream>
-#include <iostream>
 #include <mutex>
 #include <thread>
 
@@ -128,8 +127,11 @@ bool hangs_up(net::TcpStream& stream, std::chrono::milliseconds limit = kPatienc
     const auto end = Clock::now() + limit;
     while (Clock::now() < end) {
         const auto body = lan::read_frame(stream, [] { return lan::kMaxSecureFrame; }, {limit});
-        if (!body || !*body) {
-            return !body || body.error().kind != IoErrorKind::TimedOut;
+        if (!body) {
+            return body.error().kind != IoErrorKind::TimedOut;
+        }
+        if (!*body) {
+            return true;
         }
     }
     return false;
@@ -205,7 +207,7 @@ protected:
         if (!ready()) {
             return;
         }
-        EXPECT_EQ(runtime->view("link")["paired"], true);
+        EXPECT_TRUE(view_becomes("link", {{"paired", true}}));
         EXPECT_LE(peaks_->threads(), threads_before_ + kMostExtraThreads);
         EXPECT_LE(peaks_->mb(), mb_before_ + kMostExtraMb);
         RecordProperty("extra_threads", fmt::format("{:+}", static_cast<long>(peaks_->threads()) -
@@ -215,26 +217,32 @@ protected:
 
         order({{"do", "back"}});
         EXPECT_TRUE(view_becomes("link", {{"serving", true}}));
-        EXPECT_EQ(runtime->view("thread", kFriend).size(), 2U);
+        EXPECT_TRUE(eventually([&] { return runtime->view("thread", kFriend).size() == 2U; }));
         EXPECT_TRUE(eventually([&] { return threads_now() <= threads_before_; })) << thread_names();
         runtime->stop();
         expect_no_secret_in_the_log();
     }
 
-    // Dials the callback port until the computer takes the call, which it shows with its hello.
-    static Caller call_until_greeted() {
-        return on_phone([] {
-            const auto end = Clock::now() + kPatience;
-            while (Clock::now() < end) {
+    // Dials the callback port until the computer takes the call, which it shows with its hello. A call that
+    // it does not take it hangs up at once; one given up before the hello would count against the phone.
+    Caller call_until_greeted() {
+        auto caller = on_phone([] {
+            for (const auto end = Clock::now() + kPatience; Clock::now() < end;) {
                 if (auto stream = net::TcpStream::connect(kComputerCallback, {1s})) {
-                    if (auto hello = read_message(*stream, 1s); hello && json::text(*hello, "t") == "hello") {
-                        return Caller{std::move(*stream), std::move(*hello)};
+                    if (auto hello = read_message(*stream, kPatience);
+                        hello && json::text(*hello, "t") == "hello") {
+                        return std::optional(Caller{std::move(*stream), std::move(*hello)});
                     }
                 }
                 std::this_thread::sleep_for(20ms);
             }
-            throw std::runtime_error("the computer took no call");
+            return std::optional<Caller>();
         });
+        if (!caller) {
+            throw std::runtime_error("the computer took no call, after " +
+                                     json::dump(json::or_null(runtime->log_lines())));
+        }
+        return std::move(*caller);
     }
 
     std::vector<std::string> captured(std::string_view kind) const {

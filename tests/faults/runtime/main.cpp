@@ -14,10 +14,19 @@
 namespace quilm {
 namespace {
 
+// A view is null only when the runtime took too long to answer, as it may on a busy disk.
+Json view(app::RuntimeHandle& runtime, const std::string& what, const std::string& argument = {}) {
+    Json answer;
+    for (int tries = 0; tries < 30 && answer.is_null(); ++tries) {
+        answer = runtime.view(what, argument);
+    }
+    return answer;
+}
+
 std::size_t texts_held(app::RuntimeHandle& runtime) {
     std::size_t count = 0;
-    for (const Json& thread : runtime.view("threads")) {
-        count += runtime.view("thread", json::text(thread, "peer")).size();
+    for (const Json& thread : view(runtime, "threads")) {
+        count += view(runtime, "thread", json::text(thread, "peer")).size();
     }
     return count;
 }
@@ -46,8 +55,8 @@ int run(const char* data_folder, const char* received_folder) {
     app::RuntimeHandle& runtime = **started;
     handle = &runtime;
     std::cout << json::dump({{"ev", "started"},
-                             {"link", runtime.view("link")},
-                             {"storage", runtime.view("storage")},
+                             {"link", view(runtime, "link")},
+                             {"storage", view(runtime, "storage")},
                              {"texts", texts_held(runtime)}})
               << std::endl;
     for (std::string line; std::getline(std::cin, line) && !line.empty();) {
