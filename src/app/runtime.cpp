@@ -3,6 +3,7 @@
 #include <thread>
 #include <utility>
 
+#include "app/ft/disk.h"
 #include "app/runtime_loop.h"
 #include "os/file.h"
 #include "os/thread.h"
@@ -44,6 +45,9 @@ Result<std::unique_ptr<RuntimeHandle>> RuntimeHandle::start(RuntimeSetup setup) 
     }
     // Should this fail, so does the first save, which the user is told of.
     os::create_folder(setup.data_folder, os::Audience::UserOnly);
+    if (!setup.config.folder.empty()) {
+        SaveFolder::remove_leftovers(path_from_utf8(setup.config.folder));
+    }
 
     auto state = std::make_unique<State>(setup.data_folder);
     auto thread = os::start_thread(

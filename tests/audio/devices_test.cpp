@@ -1,7 +1,10 @@
 #include "audio/devices.h"
 
+#include <atomic>
+
 #include <gmock/gmock.h>
 
+#include "audio/device_stream.h"
 #include "base/channel.h"
 #include "sound/private_pulse.h"
 #include "sound/waves.h"
@@ -41,6 +44,24 @@ TEST(Devices, TheSpeakerSoundsWhatIsPushedAndReportsItsLatency) {
         return test::main_frequency(heard) == 300 && std::abs(test::decibels_lost(minute, heard)) < 0.5;
     }));
     EXPECT_TRUE(test::eventually([&] { return far_end->latency() > 0; }));
+}
+
+TEST(Devices, StreamsGoOnWhenTheSoundServerGoes) {
+    struct Watched final : StreamClient {
+        explicit Watched(std::atomic<int>& count) : watches(count) {}
+        void on_watch(Millis) override { ++watches; }
+        std::atomic<int>& watches;
+    };
+    for (const Direction direction : {Direction::Output, Direction::Input}) {
+        std::optional<PrivatePulse> pulse(std::in_place);
+        std::atomic<int> watches = 0;
+        const auto stream = start_stream(direction, std::nullopt,
+                                         [&](DeviceFormat) { return std::make_unique<Watched>(watches); });
+        ASSERT_TRUE(stream) << stream.error();
+        pulse.reset();
+        const int before = watches;
+        EXPECT_TRUE(test::eventually([&] { return watches >= before + 10; }));
+    }
 }
 
 TEST(Devices, SayWhenThereAreNone) {

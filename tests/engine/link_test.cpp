@@ -170,6 +170,28 @@ TEST_F(Backoff, WaitsEverLongerAfterLinksThatFailUntilOneIsSecure) {
     EXPECT_EQ(engine().pairing_facts().failed_lan_links, 0U);
 }
 
+TEST_F(Backoff, TakesNoLinkThatTheTransportDropsForThePause) {
+    phone.drop_link();
+    phone.ignore({"hello"});
+    ASSERT_THAT(waits_after(1), ElementsAre(0));
+    clear_effects();
+    phone.link_up();
+    phone.drop_link();
+    ASSERT_THAT(effects<lan_command::Stop>(), SizeIs(1));
+
+    // A call back that the transport took before the Stop reached it.
+    phone.ignore({});
+    phone.forget_received();
+    phone.link_up("callback");
+    EXPECT_THAT(view("link"), HasMember("phase", "searching"));
+    EXPECT_THAT(phone.received("hello"), IsEmpty());
+
+    advance(1s);
+    ASSERT_THAT(effects<lan_command::Find>(), SizeIs(1));
+    phone.link_up();
+    EXPECT_THAT(view("link"), HasMember("phase", "secure"));
+}
+
 TEST_F(Backoff, WaitsLongerStillAfterARefusalAndShowsItsReason) {
     phone.drop_link();
     phone.order({{"do", "refuse"}, {"hello", "off"}});

@@ -13,6 +13,9 @@ namespace {
 
 constexpr log::Target kLog{"quilm_app::ft"};
 
+constexpr std::string_view kPartPrefix = ".quilm-";
+constexpr std::string_view kPartSuffix = ".part";
+
 // A virus scanner may hold a fresh file for a moment.
 constexpr int kRenameAttempts = 11;
 
@@ -65,8 +68,20 @@ std::vector<std::string> SaveFolder::saved() const {
     return saved_;
 }
 
+void SaveFolder::remove_leftovers(const fs::path& folder) {
+    std::error_code error;
+    for (auto entry = fs::directory_iterator(folder, error); !error && entry != fs::directory_iterator();
+         entry.increment(error)) {
+        const std::string name = path_to_utf8(entry->path().filename());
+        if (name.starts_with(kPartPrefix) && name.ends_with(kPartSuffix)) {
+            std::error_code ignored;
+            fs::remove(entry->path(), ignored);
+        }
+    }
+}
+
 fs::path SaveFolder::part_path(std::size_t file) const {
-    return folder_ / fmt::format(".quilm-{}-{}.part", tag_, file);
+    return folder_ / fmt::format("{}{}-{}{}", kPartPrefix, tag_, file, kPartSuffix);
 }
 
 // The rename itself finds out whether a name is free: asking first would leave a moment in which to lose it.

@@ -34,6 +34,10 @@ public:
     // The full paths, in the order in which the files were put in place.
     std::vector<std::string> saved() const;
 
+    // Removes the hidden files of transfers that the end of the program cut short, as a crash does. Only for
+    // a moment when no transfer runs.
+    static void remove_leftovers(const fs::path& folder);
+
 private:
     fs::path part_path(std::size_t file) const;
     IoResult<void> rename_to_free_name(std::size_t file, const std::string& safe_name);

@@ -1,0 +1,474 @@
+// A stranger on the phone's network, against the running program: it calls, floods, forges and replays,
+// while the phone is away. The pairing has to outlast it, within bounds, and nothing secret may be logged.
+#include <atomic>
+#include <fstream>
+#include <mutex>
+#include <thread>
+
+#include <gmock/gmock.h>
+
+#include "app/storage.h"
+#include "app/support/running_runtime.h"
+#include "base/log.h"
+#include "base/text.h"
+#include "core/crypto.h"
+#include "core/handshake.h"
+#include "engine/model/saved.h"
+#include "lan/frames.h"
+#include "lan/lookup.h"
+#include "phone/files/files.h"
+#include "phone/presence.h"
+#include "support/seeded_random.h"
+#include "support/wait.h"
+
+namespace quilm::test {
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+constexpr const char* kFriend = "+14155550100";
+constexpr const char* kCode = "ABCDEFGK";
+constexpr const char* kTypedCode = "abcd-efgk";
+constexpr const char* kIncoming = "Your code is 482913. Ulla says the spare key is under the blue pot";
+constexpr const char* kOutgoing = "Thanks, I'll take the spare key from under the blue pot";
+constexpr const char* kHotspotPassword = "tangerine-wombat-77";
+
+constexpr std::uint16_t kCallbackPort = 47823;
+constexpr std::uint16_t kFalsePhonePort = 47900;
+
+// What the stranger costs the whole process, which holds the stranger and the phone as well.
+constexpr std::size_t kMostExtraThreads = 8;
+constexpr double kMostExtraMb = 16;
+
+const net::Endpoint kComputerCallback{TwoNetworks::kComputerAddress, kCallbackPort};
+
+std::string thread_names() {
+    std::string names;
+    for (const auto& task : fs::directory_iterator("/proc/self/task")) {
+        std::ifstream comm(task.path() / "comm");
+        std::string name;
+        std::getline(comm, name);
+        names += name + ",";
+    }
+    return names;
+}
+
+std::size_t threads_now() {
+    return static_cast<std::size_t>(std::distance(fs::directory_iterator("/proc/self/task"), {}));
+}
+
+double resident_mb() {
+    std::ifstream status("/proc/self/status");
+    for (std::string word; status >> word && word != "VmRSS:";) {
+    }
+    double kibibytes = 0;
+    status >> kibibytes;
+    return kibibytes / 1024;
+}
+
+// The most threads, and the most resident memory, that the process has had since this began.
+class Peaks {
+public:
+    std::size_t threads() const { return threads_ - 1; }  // not the watcher's own
+    double mb() const { return mb_; }
+
+private:
+    void sample() {
+        threads_ = std::max(threads_.load(), threads_now());
+        mb_ = std::max(mb_.load(), resident_mb());
+    }
+
+    std::atomic<std::size_t> threads_ = 0;
+    std::atomic<double> mb_ = 0;
+    std::jthread watcher_{[this](const std::stop_token& stop) {
+        while (!stop.stop_requested()) {
+            sample();
+            std::this_thread::sleep_for(5ms);
+        }
+    }};
+};
+
+// Every line that reaches the logging facade, at every level.
+class CapturedLog {
+public:
+    CapturedLog() {
+        log::install(log::Filter("trace"),
+                     [this](log::Level, std::string_view target, std::string_view line) {
+                         const std::lock_guard lock(mutex_);
+                         text_ += fmt::format("[{}] {}\n", target, line);
+                     });
+    }
+    CapturedLog(const CapturedLog&) = delete;
+    CapturedLog& operator=(const CapturedLog&) = delete;
+    ~CapturedLog() { log::install(log::Filter(), {}); }
+
+    std::string text() const {
+        const std::lock_guard lock(mutex_);
+        return text_;
+    }
+
+private:
+    mutable std::mutex mutex_;
+    std::string text_;
+};
+
+Bytes frame(std::string_view body) {
+    return concat({to_be(static_cast<std::uint32_t>(body.size())), bytes_of(body)});
+}
+
+std::optional<Json> read_message(net::TcpStream& stream, std::chrono::milliseconds limit) {
+    const auto body = lan::read_frame(stream, [] { return lan::kMaxSecureFrame; }, {limit});
+    return body && *body ? json::parse(text_of(**body)) : std::nullopt;
+}
+
+// Whether the computer ends the connection in time, passing over whatever it says first.
+bool hangs_up(net::TcpStream& stream, std::chrono::milliseconds limit = kPatience) {
+    const auto end = Clock::now() + limit;
+    while (Clock::now() < end) {
+        const auto body = lan::read_frame(stream, [] { return lan::kMaxSecureFrame; }, {limit});
+        if (!body) {
+            return body.error().kind != IoErrorKind::TimedOut;
+        }
+        if (!*body) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// A forged answer to a hello: well formed, but the stranger has no key to make its mark with.
+Json forged_hello_ok(core::Random& random) {
+    Json answer = core::pair::hello_message(core::HelloKeys::generate(random));
+    answer["t"] = "hello_ok";
+    answer["mac"] = core::crypto::b64_encode(random.array<32>());
+    return answer;
+}
+
+// The stranger shares the phone's network, and its address.
+class Stranger : public RunningRuntime {
+protected:
+    struct Caller {
+        net::TcpStream stream;
+        Json hello;
+    };
+
+    // Pairs by code, so that the code and the invite both pass through the program, and has a text go each
+    // way and a file come over the phone's hotspot. Then the phone goes away.
+    void SetUp() override {
+        RunningRuntime::SetUp();
+        if (!ready()) {
+            return;
+        }
+        phone->run([](phone::Phone& heart) { heart.add<phone::Files>(kPhoneAddress); });
+        phone->run([this](phone::Phone& heart) {
+            invite_ = heart.pairing().invite();
+            heart.bus().plain_messages.on(
+                "hello", [this, &heart](const Json&) { keep_what_the_phone_says(heart, "hello_ok"); });
+        });
+        order({{"do", "code"}, {"code", kCode}});
+        start();
+        runtime->command({{"cmd", "pair_code"}, {"code", kTypedCode}});
+        ASSERT_TRUE(view_becomes("link", {{"paired", true}, {"serving", true}}));
+        // The invite again, once spoilt by an address outside, and then as it is.
+        runtime->command({{"cmd", "pair_text"}, {"text", invite_ + ",8.8.8.8"}});
+        ASSERT_TRUE(view_becomes("link", {{"pair_error", "not_a_code"}}));
+        reports.clear();
+        runtime->command({{"cmd", "pair_text"}, {"text", invite_}});
+        ASSERT_TRUE(reports.comes({{"ev", "serving"}}));
+
+        phone->run([this](phone::Phone& heart) {
+            heart.order({{"do", "text"}, {"from", kFriend}, {"body", kIncoming}});
+            keep_what_the_phone_says(heart, "x");
+            advert_ = heart.pairing().advert_value().value();
+        });
+        ASSERT_TRUE(thread_gets(kFriend, kIncoming));
+        // The same sealed message once more, on the same link.
+        order({{"do", "send_plain"}, {"message", json::parse(captured("x").at(0)).value()}});
+        runtime->command({{"cmd", "send_sms"}, {"to", kFriend}, {"body", kOutgoing}});
+        ASSERT_TRUE(reports.comes({{"message", {{"t", "send_sms"}, {"body", kOutgoing}}}}));
+
+        order({{"do", "file_where"}, {"set", {{"ssid", "Pixel hotspot"}, {"pass", kHotspotPassword}}}});
+        order({{"do", "offer"}, {"files", {{{"name", "menu.pdf"}, {"size", 5000}}}}});
+        ASSERT_TRUE(view_becomes("files", {{"offer", {{"count", 1}}}}));
+        runtime->command({{"cmd", "files_accept"}});
+        ASSERT_TRUE(events.comes({{"what", "files"}, {"data", {{"join", {{"pass", kHotspotPassword}}}}}}));
+        ASSERT_TRUE(view_becomes("files", {{"stage", "done"}}));
+
+        threads_before_ = threads_now();
+        mb_before_ = resident_mb();
+        peaks_.emplace();
+        order({{"do", "away"}});
+        ASSERT_TRUE(view_becomes("link", {{"phase", "searching"}}));
+    }
+
+    // The stranger stops, and the phone comes back.
+    void TearDown() override {
+        if (!ready()) {
+            return;
+        }
+        EXPECT_TRUE(view_becomes("link", {{"paired", true}}));
+        EXPECT_LE(peaks_->threads(), threads_before_ + kMostExtraThreads);
+        EXPECT_LE(peaks_->mb(), mb_before_ + kMostExtraMb);
+        RecordProperty("extra_threads", fmt::format("{:+}", static_cast<long>(peaks_->threads()) -
+                                                                static_cast<long>(threads_before_)));
+        RecordProperty("extra_mb", fmt::format("{:.1f}", peaks_->mb() - mb_before_));
+        peaks_.reset();
+
+        order({{"do", "back"}});
+        EXPECT_TRUE(view_becomes("link", {{"serving", true}}));
+        EXPECT_TRUE(eventually([&] { return runtime->view("thread", kFriend).size() == 2U; }));
+        EXPECT_TRUE(eventually([&] { return threads_now() <= threads_before_; })) << thread_names();
+        runtime->stop();
+        expect_no_secret_in_the_log();
+    }
+
+    // Dials the callback port until the computer takes the call, which it shows with its hello. A call that
+    // it does not take it hangs up at once; one given up before the hello would count against the phone.
+    Caller call_until_greeted() {
+        auto caller = on_phone([] {
+            for (const auto end = Clock::now() + kPatience; Clock::now() < end;) {
+                if (auto stream = net::TcpStream::connect(kComputerCallback, {1s})) {
+                    if (auto hello = read_message(*stream, kPatience);
+                        hello && json::text(*hello, "t") == "hello") {
+                        return std::optional(Caller{std::move(*stream), std::move(*hello)});
+                    }
+                }
+                std::this_thread::sleep_for(20ms);
+            }
+            return std::optional<Caller>();
+        });
+        if (!caller) {
+            throw std::runtime_error("the computer took no call, after " +
+                                     json::dump(json::or_null(runtime->log_lines())));
+        }
+        return std::move(*caller);
+    }
+
+    std::vector<std::string> captured(std::string_view kind) const {
+        const std::lock_guard lock(mutex_);
+        std::vector<std::string> texts;
+        for (const auto& [said, text] : said_) {
+            if (said == kind) {
+                texts.push_back(text);
+            }
+        }
+        return texts;
+    }
+
+    core::AdvertValue advert_{};
+    SeededRandom random;
+
+private:
+    // As anyone who listens on the network hears it.
+    void keep_what_the_phone_says(phone::Phone& heart, const std::string& kind) {
+        const std::lock_guard lock(mutex_);
+        for (const phone::Output& out : heart.bus().outputs) {
+            if (const auto* text = std::get_if<phone::output::Text>(&out)) {
+                if (json::find_text(json::parse(text->text).value_or(Json()), "t") == kind) {
+                    said_.emplace_back(kind, text->text);
+                }
+            }
+        }
+    }
+
+    void expect_no_secret_in_the_log() {
+        const auto state = app::Storage(data.path(), {}).load_state();
+        ASSERT_TRUE(state);
+        const auto saved = engine::Saved::from_json(text_of(*state));
+        ASSERT_TRUE(saved);
+        const Bytes own_key = core::crypto::b64_decode(saved->static_priv).value_or(Bytes{});
+        ASSERT_FALSE(own_key.empty());
+        const std::string invite_secret(text::split(invite_, ':').at(3));
+
+        const std::vector<std::string> secrets{saved->static_priv,
+                                               to_hex(own_key),
+                                               core::crypto::b64_encode_standard(own_key),
+                                               invite_,
+                                               invite_secret,
+                                               kCode,
+                                               kTypedCode,
+                                               "ABCD-EFGK",
+                                               kIncoming,
+                                               "482913",
+                                               "spare key",
+                                               kOutgoing,
+                                               kHotspotPassword};
+        const std::string log = log_.text();
+        ASSERT_THAT(log, testing::HasSubstr("link: secure (lan)"));
+        for (const std::string& secret : secrets) {
+            EXPECT_THAT(log, testing::Not(testing::HasSubstr(secret)));
+        }
+    }
+
+    CapturedLog log_;
+    std::string invite_;
+    mutable std::mutex mutex_;
+    std::vector<std::pair<std::string, std::string>> said_;
+    std::size_t threads_before_ = 0;
+    double mb_before_ = 0;
+    std::optional<Peaks> peaks_;
+};
+
+TEST_F(Stranger, HundredsOfSilentAndTricklingCallers) {
+    auto crowd = on_phone([] {
+        std::vector<net::TcpStream> callers;
+        for (int count = 0; count < 300; ++count) {
+            if (auto caller = net::TcpStream::connect(kComputerCallback, {1s})) {
+                callers.push_back(std::move(*caller));
+            }
+        }
+        return callers;
+    });
+    EXPECT_GE(crowd.size(), 250U);
+    // A third of them trickle a frame of the largest size, a byte every 50 ms, for three seconds.
+    const Bytes trickled = frame(std::string(lan::kMaxPlainFrame, '{'));
+    for (std::size_t round = 0; round < 60; ++round) {
+        for (std::size_t caller = 0; caller < crowd.size(); caller += 3) {
+            std::ignore = crowd[caller].write_all(ByteView(trickled).subspan(round, 1), {10ms});
+        }
+        std::this_thread::sleep_for(50ms);
+    }
+    crowd.clear();
+
+    // The computer still takes a call, and only one at a time.
+    auto first = call_until_greeted();
+    auto second = on_phone([] { return net::TcpStream::connect(kComputerCallback, {1s}).value(); });
+    EXPECT_TRUE(hangs_up(second));
+}
+
+TEST_F(Stranger, OversizedEndlessAndFloodingFrames) {
+    {
+        auto caller = call_until_greeted();
+        ASSERT_TRUE(caller.stream.write_all(to_be(std::uint32_t{0xFFFF'FFFF}), {1s}));
+        EXPECT_TRUE(hangs_up(caller.stream));
+    }
+    {
+        // Announces the largest frame, then gives it a byte at a time: the computer gives up on it in time.
+        auto caller = call_until_greeted();
+        ASSERT_TRUE(caller.stream.write_all(to_be(static_cast<std::uint32_t>(lan::kMaxPlainFrame)), {1s}));
+        const auto trickle = std::jthread([&stream = caller.stream](const std::stop_token& stop) {
+            while (!stop.stop_requested() && stream.write_all(bytes_of("{"), {1s})) {
+                std::this_thread::sleep_for(100ms);
+            }
+        });
+        EXPECT_TRUE(hangs_up(caller.stream));
+    }
+    {
+        // Frames of the largest size, as fast as the computer takes them, for three seconds.
+        auto caller = call_until_greeted();
+        const Bytes junk = frame(std::string(lan::kMaxPlainFrame, 'x'));
+        const auto end = Clock::now() + 3s;
+        while (Clock::now() < end && caller.stream.write_all(junk, {1s})) {
+        }
+    }
+    {
+        // Parts of ever more messages, none of them whole.
+        auto caller = call_until_greeted();
+        bool sent = true;
+        for (int message = 0; message < 1000 && sent; ++message) {
+            const Json part{{"t", "frag"},
+                            {"k", fmt::format("m{}", message)},
+                            {"i", 0},
+                            {"n", 200},
+                            {"d", std::string(8000, 'y')}};
+            sent = caller.stream.write_all(frame(json::dump(part)), {1s}).has_value();
+        }
+        EXPECT_TRUE(hangs_up(caller.stream));
+    }
+}
+
+TEST_F(Stranger, AFalsePhoneThatAnswersTheHelloWrongly) {
+    {
+        // Much of what a phone might say, none of it proven; then an answer with a forged mark.
+        auto caller = call_until_greeted();
+        std::vector<Json> messages(50, Json{{"t", "restart"}});
+        messages.push_back({{"t", "pair_ok"}});
+        messages.push_back({{"t", "x"}, {"c", 1}, {"d", "AAAA"}});
+        messages.push_back(forged_hello_ok(random));
+        for (const Json& message : messages) {
+            ASSERT_TRUE(caller.stream.write_all(frame(json::dump(message)), {1s}));
+        }
+        EXPECT_TRUE(hangs_up(caller.stream));
+    }
+    {
+        auto caller = call_until_greeted();
+        const Json refusal{{"t", "hello_err"}, {"err", "busy\n\x1b[2J" + std::string(5000, 'z')}};
+        ASSERT_TRUE(caller.stream.write_all(frame(json::dump(refusal)), {1s}));
+        EXPECT_TRUE(hangs_up(caller.stream));
+    }
+    {
+        // What the phone said on the last link, said again on a new one.
+        auto caller = call_until_greeted();
+        ASSERT_THAT(captured("hello_ok"), testing::Not(testing::IsEmpty()));
+        ASSERT_THAT(captured("x"), testing::Not(testing::IsEmpty()));
+        for (const std::string& said : captured("hello_ok")) {
+            ASSERT_TRUE(caller.stream.write_all(frame(said), {1s}));
+        }
+        for (const std::string& said : captured("x")) {
+            ASSERT_TRUE(caller.stream.write_all(frame(said), {1s}));
+        }
+        EXPECT_TRUE(hangs_up(caller.stream));
+    }
+}
+
+TEST_F(Stranger, FloodsOfForgedAnswersToTheSearch) {
+    // The stranger answers every question, a hundred times over, for the phone and for others; once with
+    // the phone's own advert, which anyone can copy, but naming the stranger's port.
+    std::atomic<int> hellos = 0;
+    auto false_phone = on_phone([] { return net::TcpListener::bind({.port = kFalsePhonePort}).value(); });
+    auto probes = on_phone([] { return net::UdpSocket::bind({.port = lan::kProbePort}).value(); });
+    auto queries = on_phone([] { return net::UdpSocket::join(lan::kMdnsGroup).value(); });
+
+    const std::jthread answer_hellos([&](const std::stop_token& stop) {
+        SeededRandom own_random(2);
+        while (auto caller = false_phone.accept({net::kNoLimit, stop})) {
+            if (read_message(*caller, 1s)) {
+                ++hellos;
+                std::ignore = caller->write_all(frame(json::dump(forged_hello_ok(own_random))), {1s});
+                hangs_up(*caller, 2s);
+            }
+        }
+    });
+    const std::jthread answer_probes([&](const std::stop_token& stop) {
+        SeededRandom own_random(3);
+        ByteArray<512> buffer{};
+        while (const auto probe = probes.receive(buffer, {net::kNoLimit, stop})) {
+            if (probe->bytes.size() < 13) {
+                continue;
+            }
+            const ByteView nonce = probe->bytes.subspan(5, 8);
+            for (int reply = 0; reply < 100; ++reply) {
+                const Bytes forged = concat({bytes_of("QuD1\x02"), nonce, to_be(kFalsePhonePort),
+                                             ByteArray<1>{0}, own_random.array<8>()});
+                std::ignore = probes.send_to(forged, probe->sender);
+            }
+        }
+    });
+    const std::jthread answer_queries([&](const std::stop_token& stop) {
+        SeededRandom own_random(4);
+        ByteArray<512> buffer{};
+        while (const auto query = queries.receive(buffer, {net::kNoLimit, stop})) {
+            for (int answer = 0; answer < 100; ++answer) {
+                const phone::Place place{
+                    .addresses = {Ipv4::from_octets(192, 168, 77, own_random.array<1>()[0])},
+                    .port = static_cast<std::uint16_t>(40000 + answer)};
+                const auto forged =
+                    phone::presence::answer_mdns(query->bytes, place, own_random.array<6>(), answer % 2 == 0);
+                if (forged) {
+                    std::ignore = queries.send_to(*forged, query->sender);
+                }
+            }
+            const phone::Place stranger{.addresses = {kPhoneAddress}, .port = kFalsePhonePort};
+            if (const auto copied = phone::presence::answer_mdns(query->bytes, stranger, advert_, false)) {
+                std::ignore = queries.send_to(*copied, query->sender);
+            }
+        }
+    });
+    EXPECT_TRUE(eventually([&] { return hellos >= 3; }));
+    EXPECT_THAT(runtime->log_lines().value_or(std::vector<std::string>{}),
+                testing::Contains(testing::HasSubstr("did not verify")));
+}
+
+}  // namespace
+}  // namespace quilm::test
