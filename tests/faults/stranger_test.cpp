@@ -39,7 +39,12 @@ constexpr std::uint16_t kFalsePhonePort = 47900;
 
 // What the stranger costs the whole process, which holds the stranger and the phone as well.
 constexpr std::size_t kMostExtraThreads = 8;
+#ifdef __SANITIZE_ADDRESS__
+// The address sanitizer keeps freed memory in quarantine, so resident memory says nothing of what is held.
+constexpr double kMostExtraMb = 1024;
+#else
 constexpr double kMostExtraMb = 16;
+#endif
 
 const net::Endpoint kComputerCallback{TwoNetworks::kComputerAddress, kCallbackPort};
 
