@@ -14,7 +14,11 @@ using core::LanPeer;
 class Discovery : public LanFixture {
 protected:
     std::string connection() {
-        const std::string note = next_news();
+        std::string note = next_news();
+        // The connection of the step before may be told to have ended, or be let go in silence.
+        if (note.starts_with("closed: ")) {
+            note = next_news();
+        }
         return note + "; " + next();
     }
 
