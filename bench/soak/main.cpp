@@ -91,7 +91,9 @@ public:
         program_.write_line(json::dump(order));
         require(changed_.wait_for(lock, test::kPatience, [&] { return counts_["done"] > before; }),
                 "the phone did not carry out " + json::dump(order));
-        require(!firsts_.contains("error"), "the phone says " + json::dump(firsts_["error"]));
+        if (const auto error = firsts_.find("error"); error != firsts_.end()) {
+            throw std::runtime_error("the phone says " + json::dump(error->second));
+        }
     }
 
     std::size_t count(const std::string& event) {
