@@ -14,7 +14,10 @@ if (!outDir) {
   process.exit(2);
 }
 
-const table = await readLocales(join(here, "locales"));
+const table = await readLocales(join(here, "locales")).catch((error) => {
+  console.error(error.message);
+  process.exit(1);
+});
 const faults = tableFaults(table);
 if (faults.length > 0) {
   console.error(faults.join("\n"));

@@ -1,15 +1,25 @@
 // Turns the locale files into the table of texts that the page looks its words up in.
-import { readdir, readFile } from "node:fs/promises";
+import { readFile } from "node:fs/promises";
 import { join } from "node:path";
 
 const LANGUAGES = ["en", "fa", "ar", "ur", "tr", "zh", "id"];
 
-/** The texts of each language that has a file in `folder`, by language code. */
+/** The texts of each language, by language code. Rejects when a language has no file in `folder`. */
 export async function readLocales(folder) {
-  const files = await readdir(folder);
   const table = {};
-  for (const code of LANGUAGES.filter((code) => files.includes(`${code}.json`))) {
-    table[code] = JSON.parse(await readFile(join(folder, `${code}.json`), "utf8"));
+  const missing = [];
+  for (const code of LANGUAGES) {
+    try {
+      table[code] = JSON.parse(await readFile(join(folder, `${code}.json`), "utf8"));
+    } catch (error) {
+      if (error.code !== "ENOENT") {
+        throw error;
+      }
+      missing.push(`${code}.json`);
+    }
+  }
+  if (missing.length > 0) {
+    throw new Error(`${folder} lacks ${missing.join(", ")}: every language needs its file`);
   }
   return table;
 }

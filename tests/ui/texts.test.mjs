@@ -1,8 +1,12 @@
 import assert from "node:assert/strict";
+import { cp, mkdtemp, rm } from "node:fs/promises";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
 import { afterEach, test } from "node:test";
+import { fileURLToPath } from "node:url";
 import { runInNewContext } from "node:vm";
 
-import { tableFaults, tableScript } from "../../ui/text_table.mjs";
+import { readLocales, tableFaults, tableScript } from "../../ui/text_table.mjs";
 import { load } from "./load.mjs";
 
 const { T, useLanguage, startLanguage, loc, fileErr, progressLine, deletionOf, callState } = await load(
@@ -56,6 +60,18 @@ test("names each translation that is missing, empty, unknown or has other placeh
   const fa = { fine: "%2$s ٪ %1$s", empty: " ", lost: "x", changed: "%1$s", unknown: "x" };
   const faulty = tableFaults({ en, fa }).map((line) => line.match(/^fa\.json: (\w+)/)[1]);
   assert.deepEqual(faulty, ["missing", "empty", "lost", "changed", "unknown"]);
+});
+
+test("refuses a table that lacks a language's file", async () => {
+  const folder = await mkdtemp(join(tmpdir(), "locales-"));
+  try {
+    await cp(fileURLToPath(new URL("../../ui/locales", import.meta.url)), folder, { recursive: true });
+    assert.deepEqual(Object.keys(await readLocales(folder)), ["en", "fa", "ar", "ur", "tr", "zh", "id"]);
+    await rm(join(folder, "zh.json"));
+    await assert.rejects(readLocales(folder), /lacks zh\.json/);
+  } finally {
+    await rm(folder, { recursive: true });
+  }
 });
 
 test("generates a script that holds every text of every locale file", () => {
