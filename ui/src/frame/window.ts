@@ -1,5 +1,6 @@
 // The drawing of the whole window.
 import { byId } from "../lib/dom";
+import { direction, lang } from "../lib/i18n";
 import { renderAdbQr } from "../overlays/adb_qr";
 import { renderCall } from "../overlays/call_screen";
 import { renderLog } from "../overlays/log_relay";
@@ -16,6 +17,9 @@ import { renderTabs } from "./tab_shell";
 let composing = false;
 
 function drawWindow(): void {
+  const root = document.documentElement;
+  root.lang = lang;
+  root.dir = direction();
   phoneSay();
   if (!S.link) {
     return;
