@@ -7,7 +7,12 @@ export function toast(text: string): void {
   if (!text) {
     return;
   }
-  const notice = Object.assign(document.createElement("div"), { className: "toast", textContent: text });
+  // A notice may carry what someone wrote, which runs in its own direction.
+  const notice = Object.assign(document.createElement("div"), {
+    className: "toast",
+    dir: "auto",
+    textContent: text,
+  });
   byId("toasts").append(notice);
   setTimeout(() => notice.remove(), TOAST_MS);
 }
