@@ -143,7 +143,8 @@ export function renderCall(): void {
   screen.hidden = !S.call;
   draw(screen, S.call && callBox(S.call));
   if (S.call) {
-    ticker ??= setInterval(renderCall, TICK_MS);
+    // A hidden window is not painted, so its clock would count for nobody.
+    ticker ??= setInterval(() => document.hidden || renderCall(), TICK_MS);
   } else {
     clearInterval(ticker);
     ticker = undefined;
