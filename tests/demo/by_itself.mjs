@@ -92,7 +92,7 @@ export async function playByItself(scope, folder) {
   console.log("There is no display, so the demo plays by itself.");
   const desktop = await Desktop.start(scope);
   await desktop.startSound();
-  const stage = await unpaired(scope, { desktop, phone: await startPhone(scope) });
+  const stage = await unpaired(scope, { desktop, phone: await startPhone(scope), pictures: true });
 
   rmSync(folder, { recursive: true, force: true });
   let pictures = 0;
