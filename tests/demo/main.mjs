@@ -13,7 +13,7 @@ const { values } = parseArgs({ options: { screenshots: { type: "string" } } });
 
 await Scope.run((scope) => {
   if (values.screenshots) {
-    return takeScreenshots(scope, resolve(values.screenshots));
+    return takeScreenshots(scope, resolve(process.env.QUILM_CALLER_DIR ?? "", values.screenshots));
   }
   const env = usersDesktop();
   return env ? playWithUser(scope, env) : playByItself(scope, join(BUILD, "demo"));
