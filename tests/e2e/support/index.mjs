@@ -8,6 +8,7 @@ export { Child } from "./child.mjs";
 export { EN } from "./page.mjs";
 export { BUILD, ROOT } from "./paths.mjs";
 export { story } from "./story.mjs";
+export { Tray } from "./tray.mjs";
 export { eventually, matches } from "./wait.mjs";
 export { PHONE_RADIO } from "./bluetooth.mjs";
 export { Bluetooth, Desktop, Phone, Program, Scope };
