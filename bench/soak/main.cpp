@@ -21,6 +21,7 @@
 
 #include "app/runtime.h"
 #include "base/json.h"
+#include "own_network.h"
 #include "phone/files/library.h"
 #include "sound/private_pulse.h"
 #include "support/linux/private_keyring.h"
@@ -409,16 +410,5 @@ void run() {
 }  // namespace quilm::bench
 
 int main(int, char** arguments) {
-    // The program searches for its phone, so the benchmark first moves into a network of its own.
-    if (std::getenv("QUILM_PHONE_ADDRESS") == nullptr) {
-        execl(QUILM_TWO_NETWORKS, QUILM_TWO_NETWORKS, arguments[0], nullptr);
-        std::perror(QUILM_TWO_NETWORKS);
-        return EXIT_FAILURE;
-    }
-    try {
-        quilm::bench::run();
-    } catch (const std::exception& error) {
-        fmt::print(stderr, "soak bench: {}\n", error.what());
-        return EXIT_FAILURE;
-    }
+    return quilm::bench::in_own_network("soak", arguments, quilm::bench::run);
 }

@@ -1,5 +1,3 @@
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
@@ -14,6 +12,7 @@
 
 #include "calls/support/live_call.h"
 #include "calls/support/wired_calls.h"
+#include "own_network.h"
 #include "sound/echo_room.h"
 #include "sound/private_pulse.h"
 #include "sound/waves.h"
@@ -153,16 +152,5 @@ void run() {
 }  // namespace quilm::bench
 
 int main(int, char** arguments) {
-    // The runtime searches for its phone, so the benchmark first moves into a network of its own.
-    if (std::getenv("QUILM_PHONE_ADDRESS") == nullptr) {
-        execl(QUILM_TWO_NETWORKS, QUILM_TWO_NETWORKS, arguments[0], nullptr);
-        std::perror(QUILM_TWO_NETWORKS);
-        return EXIT_FAILURE;
-    }
-    try {
-        quilm::bench::run();
-    } catch (const std::exception& error) {
-        fmt::print(stderr, "voice bench: {}\n", error.what());
-        return EXIT_FAILURE;
-    }
+    return quilm::bench::in_own_network("voice", arguments, quilm::bench::run);
 }
