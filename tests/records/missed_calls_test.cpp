@@ -6,6 +6,7 @@ namespace {
 
 using namespace samples;
 using testing::ElementsAre;
+using testing::ElementsAreArray;
 using testing::IsEmpty;
 using testing::SizeIs;
 
@@ -96,6 +97,19 @@ TEST_F(KnownCallLog, KeepsACallSeenWhenItsRowComesAndTellsThePhoneHowFar) {
     EXPECT_FALSE(stores.apply_calls_seen({.ts = -1, .up_row = -1, .op = first.op}).changed);
     EXPECT_TRUE(stores.apply_calls_seen({.op = second.op}).changed);
     EXPECT_FALSE(stores.pending_calls_seen_out);
+}
+
+TEST_F(KnownCallLog, KeepsTheMarkItSendsToTheLast50Ids) {
+    miss_live("c1");
+    look();
+    std::vector<std::string> ids;  // as a state written without the bound may hold
+    for (int n = 0; n < 60; ++n) {
+        ids.push_back(std::to_string(n));
+    }
+    stores.pending_calls_seen_out->lids = ids;
+    log_grows({missed(6)});
+    ASSERT_TRUE(mark_is_due());
+    EXPECT_THAT(stores.pending_calls_seen_out->lids, ElementsAreArray(ids.begin() + 10, ids.end()));
 }
 
 TEST_F(KnownCallLog, SendsNoMarkThatWouldCoverACallStillUnseen) {
