@@ -62,6 +62,19 @@ TEST_F(KnownCallLog, CountsANewMissedCallButNotAnOldOneThatComesIntoView) {
     EXPECT_THAT(stores.unseen_missed, ElementsAre("8@800"));
 }
 
+TEST_F(KnownCallLog, AfterAnEmptiedLogKnowsNewCallsByTimeAndThenByRow) {
+    const auto at_500 = [](int id) {
+        return Json{{"id", std::to_string(id)}, {"ts", 500}, {"type", call_kind::kMissed}, {"num", kAnn}};
+    };
+    log_grows({at_500(7), at_500(6)});
+    log.clear();
+    log_grows({});
+    EXPECT_EQ(stores.calls_floor_ts, 500);
+    EXPECT_EQ(stores.calls_floor_row, 7);
+    EXPECT_TRUE(log_grows({at_500(4), at_500(7), at_500(8)}));
+    EXPECT_THAT(stores.unseen_missed, ElementsAre("8@500"));
+}
+
 TEST_F(KnownCallLog, CountsACallOnceThoughItIsReportedLiveAndThenListed) {
     EXPECT_TRUE(miss_live(" c1 "));
     EXPECT_FALSE(miss_live("c1"));
