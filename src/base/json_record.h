@@ -372,6 +372,10 @@ std::string write_record(const T& value) {
 
 template <class T>
 Result<T> read_record(std::string_view text) {
+    // The parser passes over a byte-order mark, but only white space may stand around a record.
+    if (text.starts_with("\xEF\xBB\xBF")) {
+        return fail("not JSON");
+    }
     const auto last_wins = parse(text, RepeatedKeys::LastWins);
     const auto poisoned = parse(text, RepeatedKeys::Poison);
     if (!last_wins || !poisoned) {

@@ -106,11 +106,14 @@ std::optional<std::string> CpaceSession::open_qr_payload(ByteView sealed) const 
     }
     // The key seals this one message only, so a nonce of zeros is safe.
     auto plain = Aead(CipherKind::Aes256Gcm, *seal_key_).open(Nonce{}, sealed, labels::kCodeInvite);
-    if (!plain || !text::is_utf8(text_of(*plain))) {
+    if (!plain) {
         return std::nullopt;
     }
-    std::string invite(text_of(*plain));
-    wipe(*plain);
+    std::optional<std::string> invite;
+    if (text::is_utf8(text_of(*plain))) {
+        invite.emplace(text_of(*plain));
+    }
+    wipe(*plain);  // it holds the invite's secret, also when it is no text
     return invite;
 }
 

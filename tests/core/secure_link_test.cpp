@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/aead.h"
 #include "core/handshake.h"
 #include "core/vectors.h"
 #include "core/wire.h"
@@ -117,13 +118,17 @@ TEST_F(SealedLink, KeepsBulkMessagesApartFromOthers) {
 }
 
 TEST_F(SealedLink, TakesADatagramOnceAndAtMost63Late) {
-    std::vector<Bytes> sent(1);
+    // The phone never sends counter 0, but one that came would be as late as any other.
+    Aead phone_cipher(CipherKind::Aes256Gcm, down);
+    std::vector<Bytes> sent{concat(
+        {to_le(std::uint32_t{0}), crypto::gcm_seal(phone_cipher, Direction::DatagramFromPhone, 0, {})})};
     while (sent.size() <= 200) {
         sent.push_back(phone.seal_datagram({}));
     }
-    const std::pair<std::size_t, bool> arrivals[] = {
-        {1, true},   {1, false},  {3, true},  {1, false},  {2, true},    {100, true}, {37, true},
-        {37, false}, {36, false}, {99, true}, {163, true}, {100, false}, {101, true}, {99, false}};
+    const std::pair<std::size_t, bool> arrivals[] = {{1, true},   {1, false},   {0, true},   {0, false},
+                                                     {3, true},   {1, false},   {2, true},   {100, true},
+                                                     {37, true},  {37, false},  {36, false}, {99, true},
+                                                     {163, true}, {100, false}, {101, true}, {99, false}};
     for (const auto& [counter, taken] : arrivals) {
         EXPECT_EQ(link.open_datagram(sent[counter]).has_value(), taken) << counter;
     }

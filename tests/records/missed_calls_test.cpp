@@ -6,6 +6,7 @@ namespace {
 
 using namespace samples;
 using testing::ElementsAre;
+using testing::ElementsAreArray;
 using testing::IsEmpty;
 using testing::SizeIs;
 
@@ -61,6 +62,19 @@ TEST_F(KnownCallLog, CountsANewMissedCallButNotAnOldOneThatComesIntoView) {
     EXPECT_THAT(stores.unseen_missed, ElementsAre("8@800"));
 }
 
+TEST_F(KnownCallLog, AfterAnEmptiedLogKnowsNewCallsByTimeAndThenByRow) {
+    const auto at_500 = [](int id) {
+        return Json{{"id", std::to_string(id)}, {"ts", 500}, {"type", call_kind::kMissed}, {"num", kAnn}};
+    };
+    log_grows({at_500(7), at_500(6)});
+    log.clear();
+    log_grows({});
+    EXPECT_EQ(stores.calls_floor_ts, 500);
+    EXPECT_EQ(stores.calls_floor_row, 7);
+    EXPECT_TRUE(log_grows({at_500(4), at_500(7), at_500(8)}));
+    EXPECT_THAT(stores.unseen_missed, ElementsAre("8@500"));
+}
+
 TEST_F(KnownCallLog, CountsACallOnceThoughItIsReportedLiveAndThenListed) {
     EXPECT_TRUE(miss_live(" c1 "));
     EXPECT_FALSE(miss_live("c1"));
@@ -96,6 +110,19 @@ TEST_F(KnownCallLog, KeepsACallSeenWhenItsRowComesAndTellsThePhoneHowFar) {
     EXPECT_FALSE(stores.apply_calls_seen({.ts = -1, .up_row = -1, .op = first.op}).changed);
     EXPECT_TRUE(stores.apply_calls_seen({.op = second.op}).changed);
     EXPECT_FALSE(stores.pending_calls_seen_out);
+}
+
+TEST_F(KnownCallLog, KeepsTheMarkItSendsToTheLast50Ids) {
+    miss_live("c1");
+    look();
+    std::vector<std::string> ids;  // as a state written without the bound may hold
+    for (int n = 0; n < 60; ++n) {
+        ids.push_back(std::to_string(n));
+    }
+    stores.pending_calls_seen_out->lids = ids;
+    log_grows({missed(6)});
+    ASSERT_TRUE(mark_is_due());
+    EXPECT_THAT(stores.pending_calls_seen_out->lids, ElementsAreArray(ids.begin() + 10, ids.end()));
 }
 
 TEST_F(KnownCallLog, SendsNoMarkThatWouldCoverACallStillUnseen) {

@@ -112,6 +112,7 @@ TEST(SavedState, FailsWholeAtTheFirstFaultAndSaysWhere) {
         {R"({"id":"me","n":"Me","p":[],"ph":null})", R"(["me","Me",[]])", "struct Contact with 4 elements"},
         {R"({"id":"c1","peer":"7"})", R"(["c1","7",0])", "struct PendingMissed with 2 elements"},
         {R"("call_sim":-1})", R"("call_sim":-1}{})", "not JSON"},
+        {R"({"static_priv")", "\xEF\xBB\xBF{\"static_priv\"", "not JSON"},
         {R"("port":1)", R"("port":)" + std::string(200, '[') + std::string(200, ']'), "not JSON"},
     };
     for (const auto& [piece, instead, reason] : cases) {

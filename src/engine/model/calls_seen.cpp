@@ -41,9 +41,10 @@ void CallSeenMark::add_lids(std::span<const std::string> ids) {
         if (const auto id = model::clean_id(given)) {
             std::erase(lids, *id);
             lids.emplace_back(*id);
-            model::keep_newest(lids, kMaxLids);
         }
     }
+    // Also with nothing to add: a mark read from an older state may hold more.
+    model::keep_newest(lids, kMaxLids);
 }
 
 std::optional<std::string_view> model::clean_id(std::string_view id) {
