@@ -23,6 +23,10 @@ Links::Links(Transports transports, ble::RadioFactory radio, Inbox& inbox, const
         lan_ = std::move(*lan);
     } else {
         kLog.error("lan: {}", lan.error());
+        // Bluetooth is all there is now, and has no head start to give.
+        if (transports == Transports::Both) {
+            fallback_ = BluetoothFallback(Transports::BluetoothOnly);
+        }
     }
 }
 

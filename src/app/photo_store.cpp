@@ -30,12 +30,17 @@ void PhotoStore::save(const std::string& id, ByteView jpeg) const {
 }
 
 std::optional<Bytes> PhotoStore::read(const std::string& id) const {
-    if (const auto path = path_of(id)) {
-        if (auto jpeg = os::read_file(*path)) {
-            return std::move(*jpeg);
-        }
+    const auto path = path_of(id);
+    if (!path) {
+        return std::nullopt;
     }
-    return std::nullopt;
+    auto jpeg = os::read_file(*path);
+    if (!jpeg) {
+        // Saves do not make the folder, so one removed while the program runs comes back here.
+        os::create_folder(folder_);
+        return std::nullopt;
+    }
+    return std::move(*jpeg);
 }
 
 void PhotoStore::clear() const {

@@ -55,7 +55,7 @@ void Runtime::run() {
     storage_.retry_save(Storage::Prompt::No);
 }
 
-void Runtime::start_engine(std::optional<Bytes> saved) {
+void Runtime::start_engine(const std::optional<Bytes>& saved) {
     engine_.emplace(setup_.config, saved, unix_now());
     if (engine_->saved_state_unreadable()) {
         storage_.reject_loaded_state();
@@ -102,7 +102,7 @@ void Runtime::retry_storage() {
         if (auto saved = storage_.load_state()) {
             // The engine that stood in may be in the middle of pairing.
             links_.stop_searching();
-            start_engine(std::move(saved));
+            start_engine(saved);
         }
     }
     announce_storage();  // changed or not: the page waits for it to free its button

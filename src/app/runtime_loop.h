@@ -24,7 +24,7 @@ public:
     void run();
 
 private:
-    void start_engine(std::optional<Bytes> saved);
+    void start_engine(const std::optional<Bytes>& saved);
     void receive(RuntimeMsg message);
     void feed(const engine::Input& input);
     Json view(std::string_view what, std::string_view argument) const;

@@ -34,6 +34,17 @@ TEST(PhotoStore, KeepsAPhotoWholeOrNotAtAll) {
     EXPECT_EQ(photos.read("00112233"), to_bytes("third"));
 }
 
+TEST(PhotoStore, AFolderRemovedWhileRunningComesBackWithTheNextRequest) {
+    const test::TempFolder folder;
+    const PhotoStore photos(folder.path());
+    fs::remove_all(folder / "photos");
+    photos.save("00112233", bytes_of("lost"));
+    EXPECT_FALSE(photos.read("00112233"));
+
+    photos.save("00112233", bytes_of("kept"));
+    EXPECT_EQ(photos.read("00112233"), to_bytes("kept"));
+}
+
 TEST(PhotoStore, LeavesAPhotoThatItHoldsAlreadyAlone) {
     const test::TempFolder folder;
     const PhotoStore photos(folder.path());

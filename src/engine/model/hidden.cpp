@@ -18,10 +18,6 @@ constexpr std::size_t kMaxRows = 10'000;
 // The newest deleted text may be dated a little earlier here than its row is in the phone's log.
 constexpr Millis kThreadDateSlack = 499;
 
-bool has_bridge_row(const Text& text) {
-    return text.bridge_id && !text.bridge_id->empty();
-}
-
 void append(std::vector<HiddenText>& texts, HiddenText entry) {
     texts.push_back(std::move(entry));
     model::keep_newest(texts, kMaxTexts);
@@ -41,7 +37,7 @@ bool HiddenThread::covers(const SmsRow& row) const {
 
 void Hidden::add_text(const Text& text) {
     const bool never_left = !text.incoming && text.status == TextStatus::Failed;
-    if (has_bridge_row(text)) {
+    if (sms_state::has_bridge_row(text)) {
         append(texts, {.row = text.bridge_id, .date = text.date, .incoming = text.incoming});
     } else if (!never_left) {
         append(texts, {std::nullopt, text.peer, sms_state::body_fp(text.body), text.date, text.incoming});
@@ -83,7 +79,7 @@ void Hidden::add_rows(std::span<const std::string> keys) {
 void Hidden::hide_thread(const TextRefs& thread, std::string_view peer, std::string_view cc) {
     std::optional<HiddenThread> whole;
     for (const Text* text : thread) {
-        if (!has_bridge_row(*text)) {
+        if (!sms_state::has_bridge_row(*text)) {
             add_text(*text);
             continue;
         }

@@ -42,8 +42,12 @@ bool is_log_text_id(std::string_view id) {
     return id.starts_with('b') && is_row_digits(id.substr(1));
 }
 
+bool has_bridge_row(const Text& text) {
+    return text.bridge_id && !text.bridge_id->empty();
+}
+
 std::optional<std::string_view> row_text(const Text& text) {
-    if (text.bridge_id && !text.bridge_id->empty()) {
+    if (has_bridge_row(text)) {
         return *text.bridge_id;
     }
     if (is_log_text_id(text.id)) {

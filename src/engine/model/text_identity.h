@@ -16,6 +16,9 @@ namespace quilm::engine::sms_state {
 // Stands for a body in what is stored and sent about a deleted text.
 std::string body_fp(std::string_view body);
 
+// The phone named the text's row in its log. Of a text from the log, the id alone also names it.
+bool has_bridge_row(const Text& text);
+
 // The id of the text's row in the phone's log. The view points into the text.
 std::optional<std::string_view> row_text(const Text& text);
 std::optional<std::int64_t> row_number(const Text& text);

@@ -99,9 +99,8 @@ void TextCourier::on_sms_del_done(const Json& message) {
     if (outcome == DeleteOutcome::Unknown) {
         return;
     }
-    turn_.note("sms del: the SIM phone deleted {}, {} left ({})",
-               json::find_uint(message, "gone").value_or(0), json::find_uint(message, "left").value_or(0),
-               loggable_reason(why));
+    turn_.note("sms del: the SIM phone deleted {}, {} left ({})", json::integer(message, "gone"),
+               json::integer(message, "left"), loggable_reason(why));
     if (outcome == DeleteOutcome::Refused) {
         stores_.sms_del_refused = true;
         turn_.changed("link");
