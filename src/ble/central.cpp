@@ -3,16 +3,14 @@
 #include <algorithm>
 #include <utility>
 
-#include "base/log.h"
 #include "base/overloaded.h"
+#include "ble/log.h"
 #include "ble/profile.h"
 
 namespace quilm::ble {
 namespace {
 
 using namespace std::chrono_literals;
-
-constexpr log::Target kLog{"quilm_ble"};
 
 constexpr auto kAdapterRetry = 5s;
 constexpr auto kScanRetry = 2s;

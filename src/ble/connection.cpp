@@ -3,15 +3,13 @@
 #include <algorithm>
 #include <utility>
 
-#include "base/log.h"
+#include "ble/log.h"
 #include "ble/profile.h"
 
 namespace quilm::ble {
 namespace {
 
 using namespace std::chrono_literals;
-
-constexpr log::Target kLog{"quilm_ble"};
 
 constexpr auto kConnectLimit = 10s;
 constexpr auto kDiscoverLimit = 8s;

@@ -97,10 +97,4 @@ IoResult<void> remove_all(const fs::path& path) {
     return outcome_of(error);
 }
 
-IoResult<std::uint64_t> free_space(const fs::path& folder) {
-    std::error_code error;
-    const fs::space_info space = fs::space(folder, error);
-    return outcome_of(error).map([&] { return std::uint64_t{space.available}; });
-}
-
 }  // namespace quilm::os

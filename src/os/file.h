@@ -66,7 +66,4 @@ IoResult<void> create_folder(const fs::path& folder, Audience audience = Audienc
 // Removes a file, or a folder with all that it holds. What is not there counts as removed.
 IoResult<void> remove_all(const fs::path& path);
 
-// The bytes that this user may still write on the disk that holds `folder`.
-IoResult<std::uint64_t> free_space(const fs::path& folder);
-
 }  // namespace quilm::os

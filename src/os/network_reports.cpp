@@ -104,6 +104,8 @@ std::string_view unquoted(std::string_view name) {
     return text::trim(name.substr(0, name.find_last_not_of('"') + 1));
 }
 
+}  // namespace
+
 bool is_wifi_name(std::string_view name) {
     const std::string lower = text::ascii_lower(name);
     const bool placeholder =
@@ -111,8 +113,6 @@ bool is_wifi_name(std::string_view name) {
     return !name.empty() && name.size() <= kMaxWifiNameBytes && !placeholder &&
            std::ranges::none_of(text::decode(name), text::is_control);
 }
-
-}  // namespace
 
 Networks parse_ipconfig(std::string_view report) {
     IpconfigReader reader;

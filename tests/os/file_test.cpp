@@ -72,7 +72,7 @@ TEST_F(Files, TellsAMissingFileFromAnUnreadableOne) {
 
 TEST_F(Files, MakesAndRemovesNestedFolders) {
     ASSERT_TRUE(create_folder(folder / "é/b", Audience::UserOnly));
-    EXPECT_GT(free_space(folder / "é/b").value(), 0U);
+    EXPECT_TRUE(fs::is_directory(folder / "é/b"));
     EXPECT_FALSE(create_folder(folder.write("é/b/file", "x")));
     EXPECT_TRUE(os::remove_all(folder / "é"));
     EXPECT_TRUE(fs::is_empty(folder.path()));

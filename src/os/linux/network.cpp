@@ -17,6 +17,7 @@
 #include <linux/wireless.h>
 
 #include "os/linux/posix.h"
+#include "os/network_reports.h"
 
 namespace quilm::os {
 namespace {
@@ -39,7 +40,7 @@ std::optional<std::string> wifi_name_of(std::string_view interface) {
     interface.copy(request.ifr_name, IFNAMSIZ - 1);
     request.u.essid = {.pointer = name.data(), .length = IW_ESSID_MAX_SIZE};
     const Descriptor socket(::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0));
-    if (!socket || ::ioctl(socket.get(), SIOCGIWESSID, &request) < 0 || name.front() == '\0') {
+    if (!socket || ::ioctl(socket.get(), SIOCGIWESSID, &request) < 0 || !is_wifi_name(name.data())) {
         return std::nullopt;
     }
     return name.data();

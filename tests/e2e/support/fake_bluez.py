@@ -16,7 +16,6 @@ Orders come as JSON lines on standard input, and reports go to standard output. 
 With --no-adapter it has no adapter, and orders for one are refused with {"report": "error"}.
 """
 
-import json
 import os
 import sys
 
@@ -24,6 +23,8 @@ import dbus
 import dbus.mainloop.glib
 import dbus.service
 from gi.repository import GLib
+
+from orders import report, serve_orders
 
 PROPERTIES = "org.freedesktop.DBus.Properties"
 OBJECT_MANAGER = "org.freedesktop.DBus.ObjectManager"
@@ -40,10 +41,6 @@ CLIENT_CONFIGURATION = "00002902-0000-1000-8000-00805f9b34fb"
 ADVERT_COMPANY = 0xFFFF
 ATT_HEADER_SIZE = 3
 ADVERT_INTERVAL_MS = 200
-
-
-def report(kind, **fields):
-    print(json.dumps({"report": kind, **fields}), flush=True)
 
 
 def refusal(name):
@@ -244,8 +241,6 @@ def main():
     root = Root(bus)
     adapter = None if "--no-adapter" in sys.argv[1:] else Adapter(root)
     bus.request_name("org.bluez")
-    loop = GLib.MainLoop()
-    unread = bytearray()
 
     def obey(order):
         if adapter is None:
@@ -253,18 +248,7 @@ def main():
         else:
             getattr(adapter, order.pop("do"))(**order)
 
-    def read_orders(*_):
-        more = os.read(sys.stdin.fileno(), 1 << 16)
-        *lines, unread[:] = (unread + more).split(b"\n")
-        for order in lines:
-            obey(json.loads(order))
-        if not more:
-            loop.quit()
-        return bool(more)
-
-    GLib.io_add_watch(sys.stdin.fileno(), GLib.IO_IN | GLib.IO_HUP, read_orders)
-    report("ready")
-    loop.run()
+    serve_orders(obey)
 
 
 if __name__ == "__main__":

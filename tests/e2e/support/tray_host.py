@@ -13,14 +13,13 @@ right. Each entry of "menu" has the "id" by which the program knows it, a "label
 "enabled", "separator" and "checked" (null for an entry that is not a check item).
 """
 
-import json
 import os
-import sys
 
 import dbus
 import dbus.mainloop.glib
 import dbus.service
-from gi.repository import GLib
+
+from orders import report, serve_orders
 
 WATCHER = "org.kde.StatusNotifierWatcher"
 ITEM = "org.kde.StatusNotifierItem"
@@ -41,10 +40,6 @@ DESCRIPTION = f"""<node><interface name="{WATCHER}">
   <method name="Get"><arg type="s" direction="in"/><arg type="s" direction="in"/><arg type="v" direction="out"/></method>
   <method name="GetAll"><arg type="s" direction="in"/><arg type="a{{sv}}" direction="out"/></method>
 </interface></node>"""
-
-
-def report(kind, **fields):
-    print(json.dumps({"report": kind, **fields}), flush=True)
 
 
 class Watcher(dbus.service.Object):
@@ -163,24 +158,11 @@ def main():
     bus = dbus.bus.BusConnection(os.environ["DBUS_SESSION_BUS_ADDRESS"])
     watcher = Watcher(bus)
     bus.request_name(WATCHER)
-    loop = GLib.MainLoop()
-    unread = bytearray()
 
-    def read_orders(*_):
-        more = os.read(sys.stdin.fileno(), 1 << 16)
-        *lines, unread[:] = (unread + more).split(b"\n")
-        for order in map(json.loads, lines):
-            try:
-                getattr(watcher, order.pop("do"))(**order)
-            except Exception as error:  # pylint: disable=broad-except
-                report("error", why=str(error))
-        if not more:
-            loop.quit()
-        return bool(more)
+    def obey(order):
+        getattr(watcher, order.pop("do"))(**order)
 
-    GLib.io_add_watch(sys.stdin.fileno(), GLib.IO_IN | GLib.IO_HUP, read_orders)
-    report("ready")
-    loop.run()
+    serve_orders(obey)
 
 
 if __name__ == "__main__":
