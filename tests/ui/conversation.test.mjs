@@ -1,0 +1,83 @@
+import assert from "node:assert/strict";
+import { test } from "node:test";
+
+import { withDocument } from "./dom.mjs";
+import { load } from "./load.mjs";
+
+withDocument();
+const { S, drawWith, paneMessages, refreshThread, wireComposer } = await load(
+  "frame/state",
+  "frame/redraw",
+  "frame/navigation",
+  "pages/messages",
+  "pages/composer",
+);
+
+const ADA = "+14155550100";
+const ROW_PX = 100;
+const SHOWN_PX = 300;
+
+let thread = [];
+window.quilmShell = {
+  invoke: (name, args) => Promise.resolve(name === "view" && args.what === "thread" ? thread : null),
+  listen() {},
+};
+
+const text = (i) => ({
+  id: `t${i}`,
+  body: `text ${i}`,
+  date: Date.UTC(2026, 0, 1, 12, i),
+  incoming: true,
+  status: "received",
+  delivered: null,
+  otp: null,
+});
+const texts = (n) => Array.from({ length: n }, (_, i) => text(i));
+
+const pane = document.createElement("main");
+document.body.append(pane);
+let opened = true;
+drawWith(() => {
+  paneMessages(pane, opened);
+  opened = false;
+});
+wireComposer();
+
+// The document has no layout, so the list is given one: each text a row.
+function list() {
+  const msgs = document.getElementById("msgs");
+  Object.defineProperty(msgs, "scrollHeight", {
+    get: () => msgs.children.length * ROW_PX,
+    configurable: true,
+  });
+  Object.defineProperty(msgs, "clientHeight", { value: SHOWN_PX, configurable: true });
+  return msgs;
+}
+
+async function arrives(n) {
+  thread = texts(n);
+  await refreshThread();
+  return list();
+}
+
+test("an arriving text moves the conversation only for a reader at its end or one who just wrote", async () => {
+  thread = texts(10);
+  Object.assign(S, { link: { paired: true }, tab: "messages", peer: ADA, thread, stickMsgs: true });
+  paneMessages(pane, true);
+  let msgs = list();
+  opened = false;
+
+  msgs.scrollTop = ROW_PX;
+  msgs = await arrives(11);
+  assert.equal(msgs.scrollTop, ROW_PX, "a reader further up was pulled down");
+
+  msgs.scrollTop = msgs.scrollHeight - SHOWN_PX;
+  msgs = await arrives(12);
+  assert.equal(msgs.scrollTop, msgs.scrollHeight, "a reader at the end does not see the new text");
+
+  msgs.scrollTop = 0;
+  document.getElementById("body").value = "On my way";
+  document.getElementById("compose").dispatchEvent(new Event("submit", { bubbles: true, cancelable: true }));
+  msgs = list();
+  assert.equal(msgs.scrollTop, msgs.scrollHeight, "a text sent from further up is out of sight");
+});
