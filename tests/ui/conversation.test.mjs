@@ -5,12 +5,14 @@ import { withDocument } from "./dom.mjs";
 import { load } from "./load.mjs";
 
 withDocument();
-const { S, drawWith, paneMessages, refreshThread, wireComposer } = await load(
+const { S, drawWith, paneMessages, refreshThread, wireComposer, statusText, T } = await load(
   "frame/state",
   "frame/redraw",
   "frame/navigation",
   "pages/messages",
   "pages/composer",
+  "pages/chat",
+  "lib/i18n",
 );
 
 const ADA = "+14155550100";
@@ -80,4 +82,20 @@ test("an arriving text moves the conversation only for a reader at its end or on
   document.getElementById("compose").dispatchEvent(new Event("submit", { bubbles: true, cancelable: true }));
   msgs = list();
   assert.equal(msgs.scrollTop, msgs.scrollHeight, "a text sent from further up is out of sight");
+});
+
+test("a sent text's line says how far it got, a failure first", () => {
+  for (const [status, delivered, key] of [
+    ["sending", true, "sending"],
+    ["failed", true, "not_sent"],
+    ["sent", true, "delivered"],
+    ["sent", false, "not_delivered"],
+    ["sent", null, "sent"],
+  ]) {
+    assert.equal(
+      statusText({ ...text(0), incoming: false, status, delivered }),
+      T(key),
+      `${status} ${delivered}`,
+    );
+  }
 });
