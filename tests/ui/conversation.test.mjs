@@ -99,3 +99,18 @@ test("a sent text's line says how far it got, a failure first", () => {
     );
   }
 });
+
+test("a conversation deleted on another device closes, unless a draft holds it open", async () => {
+  for (const { tab, draft, open } of [
+    { tab: "messages", draft: "", open: false },
+    { tab: "messages", draft: "On my way", open: true },
+    { tab: "calls", draft: "", open: false },
+  ]) {
+    Object.assign(S, { tab, peer: ADA, thread: texts(3), anim: null });
+    S.draft.set("14155550100", draft);
+    thread = [];
+    await refreshThread();
+    assert.equal(S.peer !== null, open, `on ${tab} with the draft "${draft}"`);
+    assert.equal(S.tab, tab);
+  }
+});
