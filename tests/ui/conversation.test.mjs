@@ -114,3 +114,39 @@ test("a conversation deleted on another device closes, unless a draft holds it o
     assert.equal(S.tab, tab);
   }
 });
+
+test("a conversation shows its days, codes, states and the buttons that fit each text", () => {
+  const day = (d, h) => Date.UTC(2026, 0, d, h);
+  S.thread = [
+    { ...text(1), date: day(1, 9), otp: "482913" },
+    { ...text(2), date: day(1, 10), incoming: false, status: "sending" },
+    { ...text(3), date: day(2, 9), incoming: false, status: "failed", delivered: true },
+  ];
+  Object.assign(S, { tab: "messages", peer: ADA, threads: [] });
+  paneMessages(pane, true);
+  assert.equal(pane.querySelectorAll(".daychip").length, 2);
+  const texts = [...pane.querySelectorAll(".msg")].map((msg) => ({
+    look: [...msg.classList].filter((name) => name !== "msg").join(" "),
+    code: msg.querySelector("[data-otp]")?.dataset.otp ?? null,
+    retry: msg.querySelector("[data-retry]") !== null,
+    remove: msg.querySelector(".delmsg") !== null,
+  }));
+  assert.deepEqual(texts, [
+    { look: "in", code: "482913", retry: false, remove: true },
+    { look: "out", code: null, retry: false, remove: false },
+    { look: "out fail", code: null, retry: true, remove: true },
+  ]);
+  assert.ok(pane.querySelector("#delconv") && pane.querySelector("#body"));
+
+  for (const [peer, threads, composer, remove] of [
+    ["Bank24", [{ peer: "Bank24", key: "Bank24", name: null, unread: 0, can_reply: false }], false, true],
+    ["+14155550188", [], true, false],
+  ]) {
+    Object.assign(S, { peer, threads, thread: peer === "Bank24" ? S.thread : [] });
+    paneMessages(pane, true);
+    assert.equal(pane.querySelector("#body") !== null, composer, peer);
+    assert.equal(pane.querySelector(".composer.off") !== null, !composer, peer);
+    assert.equal(pane.querySelector("#emojipanel") !== null, composer, peer);
+    assert.equal(pane.querySelector("#delconv") !== null, remove, peer);
+  }
+});
