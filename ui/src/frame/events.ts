@@ -46,8 +46,11 @@ function onGoto({ tab, peer, missed }: GotoEvent): void {
   } else if (tab === "calls") {
     // The window was just raised, and its focus event may still be on its way.
     Object.assign(S, { callSel: null, missedOnly: S.missedOnly || missed === true, focused: true });
-    goTab(tab);
-    render();
+    if (S.tab === tab) {
+      render();
+    } else {
+      goTab(tab);
+    }
   } else if (isTab(tab)) {
     goTab(tab);
   }

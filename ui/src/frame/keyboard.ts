@@ -1,6 +1,6 @@
 import { api } from "../bridge/api";
 import type { Call } from "../bridge/views";
-import { $ } from "../lib/dom";
+import { $, byId } from "../lib/dom";
 import { goBack, goTab } from "./navigation";
 import { S, TABS } from "./state";
 
@@ -60,6 +60,9 @@ function shortcut(event: KeyboardEvent, target: Element): boolean {
   return (key === "ArrowDown" || key === "ArrowUp") && stepRow(target, key === "ArrowDown" ? 1 : -1);
 }
 
+// Under a sheet or the QR code, a key would change a page that the user cannot see.
+const pageCovered = () => byId("app").hasAttribute("inert");
+
 /** Listens on the window, so that a key that a field or a sheet has stopped does not get here. */
 export function wireKeyboard(): void {
   window.addEventListener("keydown", (event) => {
@@ -71,7 +74,7 @@ export function wireKeyboard(): void {
       api.cmd({ cmd: "adb_qr_close" });
     } else if (S.call) {
       onKeyInCall(S.call, event, target);
-    } else if (S.link?.paired && shortcut(event, target)) {
+    } else if (S.link?.paired && !pageCovered() && shortcut(event, target)) {
       event.preventDefault();
     }
   });

@@ -46,7 +46,6 @@ export async function refreshThread(): Promise<void> {
     return;
   }
   const deleted = S.thread.length > 0 && thread.length === 0 && !draftOf(peer);
-  S.stickMsgs ||= thread.length > S.thread.length;
   S.thread = thread;
   if (deleted && S.tab === "messages") {
     goBack();

@@ -1,6 +1,6 @@
 // The two choices that the page keeps itself, in the webview's storage: the look and the language.
 import { api } from "../bridge/api";
-import { direction, startLanguage, useLanguage } from "../lib/i18n";
+import { startLanguage, useLanguage } from "../lib/i18n";
 import { render } from "./redraw";
 import { mountTitlebar } from "./titlebar";
 
@@ -28,8 +28,6 @@ export function setTheme(choice: string): void {
 export function setLang(code: string): void {
   useLanguage(code);
   localStorage.setItem("lang", code);
-  root.lang = code;
-  root.dir = direction();
   mountTitlebar();
   render();
   api.broadcastPrefs();

@@ -12,7 +12,7 @@ import { paneSettings } from "../pages/settings";
 import { ICON } from "../widgets/icons";
 import { rowLimit, setRowLimit } from "../widgets/long_list";
 import { goTab } from "./navigation";
-import { closeGoneContact, isTab, pushedPage, S, type Slide, type Tab, TABS, viewId } from "./state";
+import { isTab, pushedPage, S, type Slide, type Tab, TABS, viewId } from "./state";
 
 /** Draws a tab's page into the pane. `opened` says that the page was not on screen before. */
 type PaneDrawer = (pane: HTMLElement, opened: boolean) => void;
@@ -118,7 +118,6 @@ function openPage(app: HTMLElement, slide: Slide | null): void {
 export function renderTabs(app: HTMLElement): void {
   const slide = S.anim;
   S.anim = null;
-  closeGoneContact();
   if ($("#pane")?.dataset.key === viewId()) {
     draw(app, shell());
     PANES[S.tab](byId("pane"), false);
