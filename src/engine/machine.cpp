@@ -106,10 +106,13 @@ void Machine::tick() {
     adb_qr_.tick();
 }
 
+void Machine::on_ready_sent() {
+    log_relay_.on_link_secure();
+}
+
 void Machine::on_link_secure() {
     calls_.on_link_secure();
     quality_.on_link_secure();
-    log_relay_.on_link_secure();
 }
 
 void Machine::on_link_closed(Transport transport) {

@@ -189,7 +189,7 @@ void Connection::greet() {
     if (invite_.pending()) {
         invite_.on_link_up();
     } else if (identity_.paired()) {
-        handshake_.hello();
+        handshake_.greet();
     } else {
         link_.close_link();
     }
@@ -262,7 +262,7 @@ void Connection::on_pair_ok() {
     turn_.save();
     turn_.note("pairing: done");
     handshake_.reset();
-    handshake_.hello();
+    handshake_.greet();
 }
 
 void Connection::pair(std::optional<core::BridgePair> invite) {
