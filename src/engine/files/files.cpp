@@ -45,6 +45,7 @@ void Files::send(std::vector<ChosenFile> files) {
         return;
     }
     std::vector<NamedSize> names;
+    names.reserve(files.size());
     for (const ChosenFile& file : files) {
         names.push_back({file.name, file.size});
     }
@@ -62,6 +63,7 @@ void Files::fetch(std::vector<RemoteItem> items) {
         return;
     }
     std::vector<NamedSize> names;
+    names.reserve(items.size());
     for (const RemoteItem& item : items) {
         names.push_back({item.name, item.size.value_or(0)});
     }
