@@ -110,6 +110,9 @@ void Connection::tick() {
         }
     }
     keepalive_.tick();
+}
+
+void Connection::forget_when_due() {
     if (forget_at_ && turn_.now() >= *forget_at_) {
         forget();
     }
