@@ -99,17 +99,22 @@ void Machine::tick() {
     files_.tick();
     text_courier_.tick();
     connection_.tick();
+    quality_.report_received_bytes();
     calls_.tick();
-    quality_.tick();
+    quality_.report_voice();
     text_sender_.tick();
     gate_.tick();
     adb_qr_.tick();
+    connection_.forget_when_due();
+}
+
+void Machine::on_ready_sent() {
+    log_relay_.on_link_secure();
 }
 
 void Machine::on_link_secure() {
     calls_.on_link_secure();
     quality_.on_link_secure();
-    log_relay_.on_link_secure();
 }
 
 void Machine::on_link_closed(Transport transport) {

@@ -50,6 +50,7 @@ private:
     void on_phone_message(std::string_view kind, const Json& message);
     void tick();
 
+    void on_ready_sent() override;
     void on_link_secure() override;
     void on_link_closed(Transport transport) override;
     void on_other_phone() override;

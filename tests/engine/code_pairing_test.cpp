@@ -125,6 +125,17 @@ TEST_F(TypedCode, TakesTheLinkFromThePairedPhoneAndGivesItBackWhenCancelled) {
     EXPECT_THAT(view("link"), HasMember("gate", true));
 }
 
+TEST_F(TypedCode, IsNotTriedWhileAnInviteIsBeingPaired) {
+    phone.show_invite();
+    const std::vector<std::string> before = log();
+    type_code();
+    EXPECT_THAT(effects<AskCode>(), IsEmpty());
+    EXPECT_EQ(log(), before);
+
+    phone.link_up();
+    EXPECT_THAT(view("link"), HasMembers({{"paired", true}, {"gate", true}}));
+}
+
 TEST_F(TypedCode, IsCheckedWhileItIsTyped) {
     EXPECT_THAT(view("code_check"), HasMember("state", "empty"));
     EXPECT_THAT(view("code_check", "AB0"), HasMember("state", "char"));

@@ -218,6 +218,15 @@ TEST_F(LinkedEngine, StartsAfreshWhenThePhoneRestartsItsLink) {
     EXPECT_THAT(phone.received("send_sms"), ElementsAre(HasMember("body", "still there?")));
 }
 
+TEST_F(LinkedEngine, CountsNoFailedLinkWhenThePhoneRestartsALinkThatWasSecure) {
+    phone.ignore({"hello"});
+    phone.order({{"do", "restart"}});
+    advance(12001ms);
+    ASSERT_FALSE(phone.linked());
+    EXPECT_EQ(engine().pairing_facts().failed_lan_links, 0U);
+    EXPECT_THAT(log(), Not(Contains(StartsWith("lan: link "))));
+}
+
 TEST_F(LinkedEngine, LetsNoUnsealedMessageHarmASecureLink) {
     for (const char* kind :
          {"pair_err", "hello_err", "hello_ok", "pair_ok", "peer_full", "pc2", "unpaired"}) {

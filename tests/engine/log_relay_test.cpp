@@ -203,6 +203,16 @@ TEST_F(Relay, RepeatsAStopOnTheNextLinkOnlyAndNotAfterTenMinutes) {
         phone.link_up_over_bluetooth();
     }
     EXPECT_THAT(phone.received("lg_stop"), ElementsAre(HasMember("id", phone.received("lg_offer")[0]["id"])));
+
+    // The stop comes before this computer says who it is, so nothing of the old relay meets the new one.
+    std::string greeting;
+    for (const Json& message : phone.heart().link().received()) {
+        if (const std::string kind = message.value("t", "");
+            kind == "ready" || kind == "lg_stop" || kind == "device") {
+            greeting += kind + ' ';
+        }
+    }
+    EXPECT_THAT(greeting, HasSubstr("ready lg_stop device "));
 }
 
 TEST_F(Relay, IsOfferedOnlyToAPhoneThatTakesItAndEndsWhenThatPhoneIsForgotten) {

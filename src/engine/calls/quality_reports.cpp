@@ -25,19 +25,9 @@ QualityReports::QualityReports(Turn& turn, Link& link, const PhoneInfo& phone, c
                                const CallVoice& voice)
     : turn_(turn), link_(link), phone_(phone), slot_(slot), voice_(voice) {}
 
-void QualityReports::tick() {
-    if (!link_.secure()) {
-        return;
-    }
-    if (slot_.live()) {
-        report_voice();
-    } else {
-        report_received_bytes();
-    }
-}
-
 void QualityReports::report_received_bytes() {
-    const bool wanted = !link_.on_lan() && phone_.offers("fc") && link_.received_bytes() > 0;
+    const bool wanted = link_.secure() && !slot_.live() && !link_.on_lan() && phone_.offers("fc") &&
+                        link_.received_bytes() > 0;
     if (wanted && elapsed(last_rx_, turn_.now()) >= kRxInterval) {
         last_rx_ = turn_.now();
         link_.send_datagram(concat({kReportHeader, bytes_of("rx"), to_le(link_.received_bytes())}));
@@ -47,7 +37,7 @@ void QualityReports::report_received_bytes() {
 void QualityReports::report_voice() {
     const auto& stream = voice_.stream();
     const Millis since = elapsed(std::max(last_vq_, voice_.started()), turn_.now());
-    if (stream && since >= kVqInterval && !phone_.switched_off("vq")) {
+    if (link_.secure() && slot_.live() && stream && since >= kVqInterval && !phone_.switched_off("vq")) {
         last_vq_ = turn_.now();
         link_.send_datagram(concat({kReportHeader, bytes_of("vq"), to_le(stream->packets_in()),
                                     to_le(stream->packets_out()), kVqTrailer}));

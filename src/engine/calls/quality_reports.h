@@ -18,12 +18,12 @@ public:
                    const CallVoice& voice);
 
     void on_link_secure() { last_rx_ = 0; }
-    void tick();
 
-private:
+    // The tick runs the two apart: bytes before the call's own messages, packets after them.
     void report_received_bytes();
     void report_voice();
 
+private:
     Turn& turn_;
     Link& link_;
     const PhoneInfo& phone_;

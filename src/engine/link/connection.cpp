@@ -110,6 +110,9 @@ void Connection::tick() {
         }
     }
     keepalive_.tick();
+}
+
+void Connection::forget_when_due() {
     if (forget_at_ && turn_.now() >= *forget_at_) {
         forget();
     }
@@ -189,7 +192,7 @@ void Connection::greet() {
     if (invite_.pending()) {
         invite_.on_link_up();
     } else if (identity_.paired()) {
-        handshake_.hello();
+        handshake_.greet();
     } else {
         link_.close_link();
     }
@@ -262,7 +265,7 @@ void Connection::on_pair_ok() {
     turn_.save();
     turn_.note("pairing: done");
     handshake_.reset();
-    handshake_.hello();
+    handshake_.greet();
 }
 
 void Connection::pair(std::optional<core::BridgePair> invite) {

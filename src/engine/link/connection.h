@@ -27,6 +27,9 @@ public:
     void start();
     void tick();
 
+    // The phone had its time to hear our "unpaired": it is forgotten now. The tick's last step.
+    void forget_when_due();
+
     void on_ble_connected(std::uint64_t value_size);
     void on_ble_closed();
     void on_lan_event(const core::LanEvent& event);

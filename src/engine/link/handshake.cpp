@@ -28,9 +28,9 @@ Json ready_message(const Link& link) {
                {"lgr", 1},     {"ft", 1}, {"ftn", 1}, {"mp", 1}, {"ce", 1}, {"so", 1}, {"cs", 1}, {"sh", 1}};
     if (link.on_lan()) {
         ready["lan"] = 1;
-    }
-    if (link.lan_route().callback_port != 0) {
-        ready["cb"] = link.lan_route().callback_port;
+        if (link.lan_route().callback_port != 0) {
+            ready["cb"] = link.lan_route().callback_port;
+        }
     }
     return ready;
 }
@@ -57,10 +57,14 @@ Handshake::Handshake(Turn& turn, Link& link, const Identity& identity, PhoneSear
       events_(events),
       config_(config) {}
 
+void Handshake::greet() {
+    lan_hello_pending_ = link_.on_lan();
+    hello();
+}
+
 void Handshake::hello() {
     link_.start_over();
     gate_.forget_answer();
-    lan_hello_pending_ = link_.on_lan();
     turn_.changed("link");
     if (keys_ && elapsed(last_hello_, turn_.now()) < kBetweenHellos) {
         return;
@@ -93,6 +97,7 @@ void Handshake::on_hello_ok(const Json& message) {
     }
     turn_.note("link: secure{}", link_.on_lan() ? " (lan)" : "");
     link_.send(ready_message(link_));
+    events_.on_ready_sent();
     link_.send(device_message(config_));
     events_.on_link_secure();
     turn_.changed("link");
@@ -114,7 +119,8 @@ void Handshake::on_hello_err(const Json& message) {
 void Handshake::on_restart() {
     if (identity_.paired()) {
         turn_.note("link: the bridge restarted its link, starting again");
-        reset();
+        // The same link goes on: whether it counts against the next search stays as it was.
+        keys_.reset();
         hello();
     }
 }

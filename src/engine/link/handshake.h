@@ -22,8 +22,8 @@ public:
     Handshake(Turn& turn, Link& link, const Identity& identity, PhoneSearch& search, ServiceGate& gate,
               LinkEvents& events, const EngineConfig& config);
 
-    // Begins a session on the link that is up, in place of any before it.
-    void hello();
+    // Greets the phone on a link that has just come up, or after pairing.
+    void greet();
 
     void on_hello_ok(const Json& message);
     void on_hello_err(const Json& message);
@@ -38,6 +38,9 @@ public:
     void tick();
 
 private:
+    // Begins a session on the link that is up, in place of any before it.
+    void hello();
+
     Turn& turn_;
     Link& link_;
     const Identity& identity_;

@@ -4,9 +4,12 @@
 
 namespace quilm::engine {
 
-// The four moments of the link that the rest of the engine has to hear of.
+// The moments of the link that the rest of the engine has to hear of.
 class LinkEvents {
 public:
+    // The link is secure and the phone knows what this computer can do, not yet who it is.
+    virtual void on_ready_sent() = 0;
+
     // This computer has just introduced itself.
     virtual void on_link_secure() = 0;
 
