@@ -66,6 +66,12 @@ function faultsOnScreen(keys, code, dir, leftToRight, containers) {
       faults.push(`${nameOf(element)} cuts ${element.scrollWidth - element.clientWidth}px off its content`);
     }
   }
+  // A tab's name is short enough to be read whole.
+  for (const label of document.querySelectorAll(".tabbar .lbl")) {
+    if (shown(label) && label.scrollWidth > label.clientWidth + 1) {
+      faults.push(`the tab name "${label.textContent}" is cut`);
+    }
+  }
   for (const element of document.querySelectorAll(leftToRight)) {
     if (getComputedStyle(element).direction !== "ltr") {
       faults.push(`${nameOf(element)} is not left to right`);

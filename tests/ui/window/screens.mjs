@@ -37,6 +37,9 @@ const BANK = "Bank24";
 const STRANGER = "+14155550177";
 const FRESH_CODE = "YAAD6ERC";
 const LONG_FILE = "Quarterly planning notes for the northern region, final version (revised twice).pdf";
+const HOTSPOT = "DIRECT-q7-Robin's phone";
+// An address that nothing answers, so that the computer waits to be put on the phone's own Wi-Fi.
+const NOWHERE = "192.0.2.1";
 
 /** The phone's own names of its wireless-debugging setting and pairing button. */
 const ADB_LABELS = {
@@ -138,8 +141,25 @@ export async function visitPairing({ page, phone }, languages, look) {
     await look("pairing-wrong-code", code);
   }
 
+  // The phone is gone from the network, so the code finds nobody.
   await phone.order("full");
+  await phone.order("away");
   await typeCode(page, FRESH_CODE);
+  await page.view("link", { pair_error: "no phone for the code" });
+  for (const code of languages) {
+    await chooseLanguage(page, code);
+    await look("pairing-no-phone", code);
+  }
+  // A pasted invite names the phone's addresses, so the screen can say why they cannot be reached.
+  await phone.order("invite");
+  const { text: invite } = await phone.report("invite");
+  await page.invoke("command", { cmd: { cmd: "pair_text", text: invite } });
+  await page.see("[role=status].warn");
+  for (const code of languages) {
+    await chooseLanguage(page, code);
+    await look("pairing-not-found", code);
+  }
+  await phone.order("back");
   await page.see("#pair-replace");
   for (const code of languages) {
     await chooseLanguage(page, code);
@@ -318,6 +338,35 @@ async function files({ page, phone }, look) {
   await page.click("#fok");
   await page.gone("#fok");
 
+  // The second file holds half-way, so the first is in and the rest is to come.
+  await phone.order("offer", {
+    files: [
+      { name: "IMG_2042.jpg", size: 4_200_000 },
+      { name: "Trip to the coast.mp4", size: 64_000_000 },
+      { name: LONG_FILE, size: 900_000 },
+    ],
+  });
+  const [, held] = phone.reports.findLast(({ ev }) => ev === "offered").files;
+  await phone.order("file_fault", { kind: "stall", match: { op: "get", id: held.id } });
+  await page.click("#fyes");
+  await page.view(
+    "files",
+    (files) => files?.stage === "moving" && files.moved > 0 && files.moved < files.total,
+  );
+  await page.until(() => document.querySelector(".fcard .fmeta")?.textContent.trim());
+  await look("files-moving");
+  await page.click("#fstop");
+  await page.gone(".fcard");
+
+  await phone.order("file_where", { set: { ssid: HOTSPOT, pass: "m3k9-x2pw-7hqa", ip: [NOWHERE] } });
+  await phone.order("offer", { files: [{ name: "Boarding pass.pdf", size: 240_000 }] });
+  await page.click("#fyes");
+  await page.see(".fjoin");
+  await look("files-join");
+  await page.click("#fstop");
+  await page.gone(".fcard");
+  await phone.order("file_where");
+
   await page.click("#phopen");
   await page.see(".pcell");
   await look("phone-photos");
@@ -367,6 +416,15 @@ async function logRelay({ page, phone }, look) {
   await look("log-relay-done");
   await page.click("#lg-close");
   await page.gone("#sheet");
+
+  await phone.order("on_log", { done: { ok: false, why: "server" } });
+  await phone.order("ask_log");
+  await page.click("#lg-yes");
+  await page.see("#lg-file");
+  await look("log-relay-failed");
+  await page.click("#lg-close");
+  await page.gone("#sheet");
+  await phone.order("on_log", { done: { ok: true, code: "K7Q2" } });
 }
 
 async function wirelessDebugging({ page, phone }, look, code) {
@@ -395,6 +453,16 @@ async function notices({ page, phone }, look, code) {
   await look("calls-phone-away");
   await phone.order("back");
   await phone.order("serve", { ok: true });
+  await page.view("link", { serving: true });
+  await page.gone(".hint");
+
+  // The phone said that its Wi-Fi is off; the real report comes again with the next link.
+  await page.openTab("files");
+  await phone.order("send", { message: { t: "lan_net", wifi: 0, hs: 0, hs_name: HOTSPOT } });
+  await phone.order("away");
+  await page.see(".hint.warn", HOTSPOT);
+  await look("files-phone-away");
+  await phone.order("back");
   await page.view("link", { serving: true });
   await page.gone(".hint");
 }
