@@ -11,7 +11,7 @@ const THEMES = ["light", "dark"];
 export async function takeScreenshots(scope, folder) {
   const desktop = await Desktop.start(scope);
   await desktop.startSound();
-  const stage = await unpaired(scope, { desktop, phone: await startPhone(scope), pictures: true });
+  const stage = await unpaired(scope, { desktop, phone: await startPhone(scope) });
   const { page } = stage;
 
   rmSync(folder, { recursive: true, force: true });
