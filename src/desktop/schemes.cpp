@@ -84,17 +84,11 @@ void SchemeHandler::requestStarted(QWebEngineUrlRequestJob* job) {
 }
 
 void NetworkGate::interceptRequest(QWebEngineUrlRequestInfo& request) {
-    const QUrl address = request.requestUrl();
-    const std::string scheme = address.scheme().toStdString();
+    const std::string scheme = request.requestUrl().scheme().toStdString();
+    // The pages ask for pictures by their schemes as well, never by a local http host: that would go by the
+    // network, which the webview may reset under a loaded page, failing its every request from then on.
     if (scheme == "data" || std::ranges::count(kSchemes, scheme) > 0) {
         return;
-    }
-    // The pages name a picture's scheme as a local host.
-    for (const std::string_view pictures : {kPhotoScheme, kThumbScheme}) {
-        if (scheme == "http" && address.host() == to_qt(pictures) + ".localhost") {
-            request.redirect(address_in(pictures, address.path(QUrl::FullyEncoded)));
-            return;
-        }
     }
     shell::kLog.debug("pages: a request by {} was blocked", scheme);
     request.block(true);

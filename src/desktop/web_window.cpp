@@ -145,10 +145,14 @@ bool WebWindow::eventFilter(QObject*, QEvent* event) {
 }
 
 void WebWindow::dragEnterEvent(QDragEnterEvent* event) {
-    dragging_files_ = !local_paths(event->mimeData()->urls()).empty();
+    const QList<QUrl> addresses = event->mimeData()->urls();
+    dragging_files_ = !local_paths(addresses).empty();
     if (dragging_files_) {
         accept_as_copy(*event);
         Q_EMIT files_dragged(true);
+    } else if (event->mimeData()->hasUrls() && addresses.isEmpty()) {
+        // The source named addresses but never handed them over; the webview would read the first of none.
+        event->ignore();
     } else {
         QWebEngineView::dragEnterEvent(event);
     }

@@ -23,7 +23,7 @@ function damageState(desktop) {
 export async function takeScreenshots(scope, folder) {
   const desktop = await Desktop.start(scope);
   await desktop.startSound();
-  const stage = await unpaired(scope, { desktop, phone: await startPhone(scope), pictures: true });
+  const stage = await unpaired(scope, { desktop, phone: await startPhone(scope) });
   let { page } = stage;
 
   rmSync(folder, { recursive: true, force: true });

@@ -15,8 +15,28 @@ function deliver(channel, json) {
     }
 }
 
+// The native side answers whichever page is loaded by then, so a page that loaded again can get the answers to
+// its predecessor's requests, whose numbers it uses too. Each load tags its own, and drops all others.
+const RESPONSE = 10;
+const load = `${performance.timeOrigin}:${Math.random()}/`;
+const transport = {
+    send(json) {
+        const message = JSON.parse(json);
+        if ("id" in message) message.id = load + message.id;
+        qt.webChannelTransport.send(JSON.stringify(message));
+    },
+};
+qt.webChannelTransport.onmessage = ({ data }) => {
+    const message = typeof data === "string" ? JSON.parse(data) : data;
+    if (message.type === RESPONSE) {
+        if (!String(message.id).startsWith(load)) return;
+        message.id = Number(message.id.slice(load.length));
+    }
+    transport.onmessage({ data: message });
+};
+
 const connected = new Promise((resolve) => {
-    new QWebChannel(qt.webChannelTransport, ({ objects: { bridge } }) => {
+    new QWebChannel(transport, ({ objects: { bridge } }) => {
         bridge.replied.connect(settle);
         bridge.published.connect(deliver);
         resolve(bridge);

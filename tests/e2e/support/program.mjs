@@ -35,12 +35,8 @@ export class Program extends Child {
     scope.defer(() => this.#checkEnd());
   }
 
-  /**
-   * Takes hold of its page, once that has been drawn. With `motion` the page keeps its animations. With
-   * `pictures` the page loads again first: a page that was loaded before the debugger came gets none of its
-   * pictures, which come through redirected addresses.
-   */
-  async attach({ motion = false, pictures = false } = {}) {
+  /** Takes hold of its page, once that has been drawn. With `motion` the page keeps its animations. */
+  async attach({ motion = false } = {}) {
     const browserURL = `http://127.0.0.1:${this.#port}`;
     await this.logged(/^DevTools listening/);
     const browser = await puppeteer.connect({
@@ -51,9 +47,6 @@ export class Program extends Child {
     this.#scope.defer(() => browser.disconnect());
     const loaded = async () => (await browser.pages()).find((tab) => tab.url().endsWith("/index.html"));
     const page = new Page(this.#scope, this, await this.until("its page", loaded));
-    if (pictures) {
-      await page.raw.reload();
-    }
     if (!motion) {
       await page.raw.emulateMediaFeatures([{ name: "prefers-reduced-motion", value: "reduce" }]);
     }

@@ -17,6 +17,14 @@ const ASK_AGAIN_MS = 500;
 let photoRound = 0;
 export const photosMayHaveCome = (): void => void ++photoRound;
 
+/**
+ * Where a picture scheme is reached. A page that is served from a scheme of the program's own asks the others
+ * directly; through a local http host the picture would go by the webview's network, and a page whose network
+ * was reset under it gets no picture at all. Webviews that reach custom schemes only so keep those hosts.
+ */
+const pictures = (scheme: string): string =>
+  globalThis.location?.protocol === "quilm:" ? `${scheme}://localhost/` : `http://${scheme}.localhost/`;
+
 function invoke<Reply>(name: string, args: object = {}): Promise<Reply> {
   return window.quilmShell.invoke(name, args) as Promise<Reply>;
 }
@@ -64,6 +72,6 @@ export const api = {
   windowDo: (what: "window_minimize" | "window_hide") => post(what),
 
   // Keys and ids come from the phone: encoded, they cannot leave the address or the style that holds it.
-  photo: (key: string) => `http://quilm-photo.localhost/${encodeURIComponent(key)}?r=${photoRound}`,
-  thumb: (id: string) => `http://quilm-thumb.localhost/${encodeURIComponent(id.replace(":", "-"))}`,
+  photo: (key: string) => `${pictures("quilm-photo")}${encodeURIComponent(key)}?r=${photoRound}`,
+  thumb: (id: string) => `${pictures("quilm-thumb")}${encodeURIComponent(id.replace(":", "-"))}`,
 };

@@ -9,6 +9,8 @@ import { fmtBytes, fmtDur } from "../lib/units";
 
 const MOST_PICKED = 500;
 const MOST_PICTURE_TRIES = 3;
+// The webview defers only pictures that come over http, and these come from a scheme of the program's own.
+const PICTURE_AHEAD_PX = 600;
 
 function phoneCell(kind: BrowseKind, item: BrowseItem, index: number): Html {
   const size = fmtBytes(item.s);
@@ -29,7 +31,7 @@ function phoneCell(kind: BrowseKind, item: BrowseItem, index: number): Html {
   }
   return html`
     <button class="pcell" ${attributes} title="${item.n} · ${isolate(size)}" aria-label="${item.n}">
-      <img loading="lazy" decoding="async" alt="" draggable="false" src="${api.thumb(item.id)}" />
+      <img decoding="async" alt="" draggable="false" data-src="${api.thumb(item.id)}" />
       ${
         item.d !== null &&
         html`
@@ -45,6 +47,7 @@ function phoneCell(kind: BrowseKind, item: BrowseItem, index: number): Html {
 export class PhoneList {
   private readonly items: BrowseItem[] = [];
   private readonly failures = new Map<HTMLImageElement, number>();
+  private readonly nearView: IntersectionObserver;
   private fetching = false;
   private connected = false;
   private lastClicked: number | null = null;
@@ -57,6 +60,10 @@ export class PhoneList {
     // Neither event bubbles.
     element.addEventListener("load", ({ target }) => (target as Element).classList.add("in"), true);
     element.addEventListener("error", ({ target }) => this.onPictureFailed(target as HTMLImageElement), true);
+    this.nearView = new IntersectionObserver((entries) => this.fetchPictures(entries), {
+      root: element.closest(".phonepage"),
+      rootMargin: `${PICTURE_AHEAD_PX}px`,
+    });
   }
 
   get length(): number {
@@ -75,6 +82,7 @@ export class PhoneList {
     // After a restart of the list, the changed view brings a new element and a new one of these.
     if (gen === this.gen && items.length > 0 && this.element.isConnected) {
       this.element.append(parse(items.map((item, i) => phoneCell(this.kind, item, from + i))));
+      this.element.querySelectorAll("img[data-src]").forEach((picture) => this.nearView.observe(picture));
       items.forEach((item) => this.items.push(item));
       render();
     }
@@ -107,6 +115,17 @@ export class PhoneList {
     this.items.forEach(({ id }, i) =>
       this.element.children[i]?.setAttribute("aria-pressed", String(S.picked.has(id))),
     );
+  }
+
+  private fetchPictures(entries: IntersectionObserverEntry[]): void {
+    for (const { isIntersecting, target } of entries) {
+      const picture = target as HTMLImageElement;
+      if (isIntersecting && picture.dataset.src) {
+        this.nearView.unobserve(picture);
+        picture.src = picture.dataset.src;
+        delete picture.dataset.src;
+      }
+    }
   }
 
   private onPictureFailed(picture: HTMLImageElement): void {
