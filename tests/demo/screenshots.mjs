@@ -57,7 +57,7 @@ export async function takeScreenshots(scope, folder) {
   site.document = { clients: { windows: { version: "2.0", status: "live" } } };
   await stage.program.stop();
   damageState(desktop);
-  const restarted = await open(scope, desktop, { env: site.env, pictures: true });
+  const restarted = await open(scope, desktop, { env: site.env });
   page = restarted.page;
   await page.see(".storebox");
   for (const code of LANGUAGES) {
