@@ -8,22 +8,41 @@ export interface ContactNumber {
   digits: string;
 }
 
-/** The phone's contacts, indexed so that finding one by number does not walk thousands of them. */
+interface Index {
+  numbers: ContactNumber[];
+  byNumber: Map<string, Contact>;
+}
+
+/**
+ * The phone's contacts, indexed so that finding one by number does not walk thousands of them. The index is
+ * made when first asked: several copies may come in quick succession, as at start, and only the last is read.
+ */
+
 export class Directory {
-  private readonly numbers: ContactNumber[];
-  private readonly byNumber = new Map<string, Contact>();
+  private index?: Index;
   private sorted?: { locale: string; contacts: Contact[] };
 
-  constructor(private readonly contacts: readonly Contact[]) {
-    this.numbers = contacts.flatMap((contact) =>
-      contact.p.map(([number]) => ({ contact, number, digits: digits(number) })),
-    );
-    for (const entry of this.numbers) {
-      const key = matchKey(entry.digits);
-      if (key && !this.byNumber.has(key)) {
-        this.byNumber.set(key, entry.contact);
+  constructor(private readonly contacts: readonly Contact[]) {}
+
+  private get numbers(): ContactNumber[] {
+    return this.indexed().numbers;
+  }
+
+  private indexed(): Index {
+    if (!this.index) {
+      const numbers = this.contacts.flatMap((contact) =>
+        contact.p.map(([number]) => ({ contact, number, digits: digits(number) })),
+      );
+      const byNumber = new Map<string, Contact>();
+      for (const entry of numbers) {
+        const key = matchKey(entry.digits);
+        if (key && !byNumber.has(key)) {
+          byNumber.set(key, entry.contact);
+        }
       }
+      this.index = { numbers, byNumber };
     }
+    return this.index;
   }
 
   byId(id: string): Contact | undefined {
@@ -31,7 +50,7 @@ export class Directory {
   }
 
   contactOf(number: string): Contact | undefined {
-    return this.byNumber.get(matchKey(number));
+    return this.indexed().byNumber.get(matchKey(number));
   }
 
   nameOf(number: string): string | undefined {
