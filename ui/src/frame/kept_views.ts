@@ -82,7 +82,10 @@ function markDrawn(): void {
   requestAnimationFrame(() => {
     // A message posted from the frame is handled once the frame has been painted.
     const channel = new MessageChannel();
-    channel.port1.onmessage = () => performance.mark("quilm:drawn");
+    channel.port1.onmessage = () => {
+      performance.mark("quilm:drawn");
+      document.documentElement.classList.add("drawn");
+    };
     channel.port2.postMessage(null);
   });
 }
