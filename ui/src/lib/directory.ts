@@ -8,41 +8,37 @@ export interface ContactNumber {
   digits: string;
 }
 
-interface Index {
-  numbers: ContactNumber[];
-  byNumber: Map<string, Contact>;
-}
-
 /**
- * The phone's contacts, indexed so that finding one by number does not walk thousands of them. The index is
+ * The phone's contacts, indexed so that finding one by number does not walk thousands of them. Each index is
  * made when first asked: several copies may come in quick succession, as at start, and only the last is read.
  */
-
 export class Directory {
-  private index?: Index;
+  private numberList?: ContactNumber[];
+  private numberIndex?: Map<string, Contact>;
   private sorted?: { locale: string; contacts: Contact[] };
 
   constructor(private readonly contacts: readonly Contact[]) {}
 
   private get numbers(): ContactNumber[] {
-    return this.indexed().numbers;
+    this.numberList ??= this.contacts.flatMap((contact) =>
+      contact.p.map(([number]) => ({ contact, number, digits: digits(number) })),
+    );
+    return this.numberList;
   }
 
-  private indexed(): Index {
-    if (!this.index) {
-      const numbers = this.contacts.flatMap((contact) =>
-        contact.p.map(([number]) => ({ contact, number, digits: digits(number) })),
-      );
-      const byNumber = new Map<string, Contact>();
-      for (const entry of numbers) {
-        const key = matchKey(entry.digits);
-        if (key && !byNumber.has(key)) {
-          byNumber.set(key, entry.contact);
+  private get byNumber(): Map<string, Contact> {
+    if (!this.numberIndex) {
+      this.numberIndex = new Map();
+      for (const contact of this.contacts) {
+        for (const [number] of contact.p) {
+          const key = matchKey(number);
+          if (key && !this.numberIndex.has(key)) {
+            this.numberIndex.set(key, contact);
+          }
         }
       }
-      this.index = { numbers, byNumber };
     }
-    return this.index;
+    return this.numberIndex;
   }
 
   byId(id: string): Contact | undefined {
@@ -50,7 +46,7 @@ export class Directory {
   }
 
   contactOf(number: string): Contact | undefined {
-    return this.indexed().byNumber.get(matchKey(number));
+    return this.byNumber.get(matchKey(number));
   }
 
   nameOf(number: string): string | undefined {
