@@ -5,6 +5,7 @@
 #include "base/overloaded.h"
 #include "base/time.h"
 #include "os/environment.h"
+#include "os/process.h"
 
 namespace quilm::app {
 namespace {
@@ -34,15 +35,24 @@ Runtime::Runtime(RuntimeSetup setup, Inbox& inbox, const PhotoStore& photos, FtW
 void Runtime::run() {
     start_engine(storage_.load_state());
     auto next_tick = Clock::now() + kTickInterval;
+    // Whether a message came since the last tick, and since memory was last given back.
+    bool quiet = true;
+    bool worked = true;
     while (!inbox_.drained()) {
         // The tick goes first, or a steady stream of messages would starve the engine's timers.
         const auto now = Clock::now();
         const bool ticked = now >= next_tick;
         if (ticked) {
             next_tick = now + kTickInterval;
+            // Once a burst, such as the start or the pages' first look at the views, has died down.
+            if (std::exchange(quiet, true) && std::exchange(worked, false)) {
+                os::give_back_free_memory();
+            }
             feed(engine::input::Tick{});
         } else if (auto message = inbox_.receive_until(next_tick)) {
             receive(std::move(*message));
+            quiet = false;
+            worked = true;
         }
         // A burst of messages, such as a hundred contact photos, changes a view once for each: the pages
         // get it once, after the burst, or at the tick should the burst go on.

@@ -27,4 +27,8 @@ Result<std::string> run_program(const fs::path& program, const std::vector<std::
 // The absolute path of one of the system's own programs, such as "curl", whatever the search path says.
 std::optional<fs::path> system_program(std::string_view name);
 
+// Hands the memory that the heap holds free back to the system, when it is worth the trouble. A burst of
+// work, such as a list of thousands read or sent, leaves many small blocks behind that the heap would keep.
+void give_back_free_memory();
+
 }  // namespace quilm::os

@@ -1,6 +1,7 @@
 #include "os/process.h"
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -16,6 +17,9 @@ namespace {
 
 // As in a shell, death by a signal reads as this and the signal's number.
 constexpr int kSignalledBase = 128;
+
+// Below this, giving back would cost more in the next burst than it saves.
+constexpr std::size_t kFreeWorthGivingBack = std::size_t{4} << 20;
 
 class LinuxChild final : public Child {
 public:
@@ -74,6 +78,13 @@ std::optional<fs::path> system_program(std::string_view name) {
         }
     }
     return std::nullopt;
+}
+
+void give_back_free_memory() {
+    // The allocator keeps freed blocks in each thread's arena, and gives back only a free top of the heap.
+    if (::mallinfo2().fordblks >= kFreeWorthGivingBack) {
+        ::malloc_trim(0);
+    }
 }
 
 }  // namespace quilm::os

@@ -1,5 +1,7 @@
 #include "os/process.h"
 
+#include <malloc.h>
+
 #include <algorithm>
 
 #include "os/child.h"
@@ -91,6 +93,10 @@ std::optional<fs::path> system_program(std::string_view name) {
     const fs::path program = *root / "System32" / path_from_utf8(std::string(name) + ".exe");
     std::error_code ignored;
     return fs::exists(program, ignored) ? std::optional(program) : std::nullopt;
+}
+
+void give_back_free_memory() {
+    _heapmin();
 }
 
 }  // namespace quilm::os

@@ -37,18 +37,31 @@ export function isKeptView(name: string): name is Name {
   return Object.hasOwn(KEEP, name);
 }
 
+/** A load under way: the views that it has stored, and those that a reload made stale meanwhile. */
+interface Round {
+  stored: Set<Name>;
+  stale: Set<Name>;
+}
+
+let underway: Round | null = null;
+/** Until the first load has ended, a drawing would show empty lists that are about to fill. */
+let loadedOnce = false;
+
 /** Takes the copy of a view that an event brought. */
 export function viewChanged<View extends Name>(name: View, view: KeptViews[View]): void {
   if (view !== null || NULLABLE.includes(name)) {
     changeCount.set(name, (changeCount.get(name) ?? 0) + 1);
     KEEP[name](view);
-    render();
+    if (loadedOnce) {
+      render();
+    }
   }
 }
 
-async function fetchView<View extends Name>(name: View): Promise<void> {
+async function fetchView<View extends Name>(round: Round, name: View): Promise<void> {
   const changesBefore = changeCount.get(name);
   const view = await (NULLABLE.includes(name) ? api.view(name) : api.awaitView(name));
+  round.stored.add(name);
   // An event that overtook the answer is at least as new.
   if (changeCount.get(name) === changesBefore) {
     KEEP[name](view as KeptViews[View]);
@@ -69,16 +82,36 @@ function markDrawn(): void {
   requestAnimationFrame(() => {
     // A message posted from the frame is handled once the frame has been painted.
     const channel = new MessageChannel();
-    channel.port1.onmessage = () => performance.mark("quilm:drawn");
+    channel.port1.onmessage = () => {
+      performance.mark("quilm:drawn");
+      document.documentElement.classList.add("drawn");
+    };
     channel.port2.postMessage(null);
   });
 }
 
-/** Fetches every view. What the user typed and where they are stays. */
+/**
+ * Fetches every view. What the user typed and where they are stays. Asked again while it is under way, as by
+ * the reload that the runtime sends once its engine is built, it fetches again only what had already come: the
+ * runtime answers nothing of a new engine before it has said so, so what is still on its way is new.
+ */
 export async function load(): Promise<void> {
-  await Promise.all([...NEVER_NULL.map(fetchView), fetchNativePrefs()]);
+  if (underway) {
+    underway.stored.forEach((name) => underway?.stale.add(name));
+    return;
+  }
+  const round: Round = (underway = { stored: new Set(), stale: new Set() });
+  const fetch = (name: Name) => fetchView(round, name);
+  await Promise.all([...NEVER_NULL.map(fetch), fetchNativePrefs()]);
   // Only now that the runtime is known to answer can a null be believed.
-  await Promise.all(NULLABLE.map(fetchView));
+  await Promise.all(NULLABLE.map(fetch));
+  while (round.stale.size > 0) {
+    const stale = [...round.stale];
+    round.stale.clear();
+    await Promise.all(stale.map(fetch));
+  }
+  underway = null;
+  loadedOnce = true;
   render();
   markDrawn();
   await refreshThread();

@@ -8,22 +8,37 @@ export interface ContactNumber {
   digits: string;
 }
 
-/** The phone's contacts, indexed so that finding one by number does not walk thousands of them. */
+/**
+ * The phone's contacts, indexed so that finding one by number does not walk thousands of them. Each index is
+ * made when first asked: several copies may come in quick succession, as at start, and only the last is read.
+ */
 export class Directory {
-  private readonly numbers: ContactNumber[];
-  private readonly byNumber = new Map<string, Contact>();
+  private numberList?: ContactNumber[];
+  private numberIndex?: Map<string, Contact>;
   private sorted?: { locale: string; contacts: Contact[] };
 
-  constructor(private readonly contacts: readonly Contact[]) {
-    this.numbers = contacts.flatMap((contact) =>
+  constructor(private readonly contacts: readonly Contact[]) {}
+
+  private get numbers(): ContactNumber[] {
+    this.numberList ??= this.contacts.flatMap((contact) =>
       contact.p.map(([number]) => ({ contact, number, digits: digits(number) })),
     );
-    for (const entry of this.numbers) {
-      const key = matchKey(entry.digits);
-      if (key && !this.byNumber.has(key)) {
-        this.byNumber.set(key, entry.contact);
+    return this.numberList;
+  }
+
+  private get byNumber(): Map<string, Contact> {
+    if (!this.numberIndex) {
+      this.numberIndex = new Map();
+      for (const contact of this.contacts) {
+        for (const [number] of contact.p) {
+          const key = matchKey(number);
+          if (key && !this.numberIndex.has(key)) {
+            this.numberIndex.set(key, contact);
+          }
+        }
       }
     }
+    return this.numberIndex;
   }
 
   byId(id: string): Contact | undefined {

@@ -3,8 +3,11 @@ import { render } from "../frame/redraw";
 import { $, isNear } from "../lib/dom";
 import { type Content, html } from "../lib/html";
 
-/** Enough to reach well beyond the window, so that the next rows are always asked for by a scroll. */
-const FIRST_ROWS = 60;
+/**
+ * Two windows of rows: enough to reach beyond the window, so that the next rows are always asked for by a
+ * scroll, and no more, since every row drawn costs the first drawing time and memory.
+ */
+const FIRST_ROWS = 24;
 const GROWTH = 1.5;
 
 let limit = FIRST_ROWS;
