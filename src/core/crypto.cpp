@@ -14,9 +14,7 @@
 namespace quilm::core {
 namespace {
 
-using openssl::check;
-using openssl::checked;
-using openssl::Owned;
+using namespace openssl;  // the few helpers that every caller of OpenSSL shares
 
 using DigestContext = Owned<EVP_MD_CTX, EVP_MD_CTX_free>;
 
@@ -80,10 +78,6 @@ Sha256Digest Sha256::digest() const {
 }
 
 namespace crypto {
-
-Bytes random_bytes(std::size_t count) {
-    return system_random().bytes(count);
-}
 
 Sha256Digest sha256(ByteView message) {
     Sha256Digest out;
