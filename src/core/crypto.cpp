@@ -79,6 +79,10 @@ Sha256Digest Sha256::digest() const {
 
 namespace crypto {
 
+Bytes random_bytes(std::size_t count) {
+    return system_random().bytes(count);
+}
+
 Sha256Digest sha256(ByteView message) {
     Sha256Digest out;
     check(EVP_Digest(message.data(), message.size(), out.data(), nullptr, EVP_sha256(), nullptr));

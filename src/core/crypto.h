@@ -40,6 +40,8 @@ class P256Secret;
 
 namespace crypto {
 
+Bytes random_bytes(std::size_t count);
+
 // The link's one form of base64: URL-safe and unpadded. Decoding takes only canonical, non-empty text.
 std::string b64_encode(ByteView bytes);
 std::optional<Bytes> b64_decode(std::string_view text);

@@ -80,17 +80,6 @@ std::vector<DnsRecord> read_response(ByteView message) {
     return records;
 }
 
-std::optional<Bytes> hex_decode(std::string_view digits) {
-    std::string padded(digits);
-    // Each pair is a number, so it may be a sign and one digit.
-    for (std::size_t i = 0; i < padded.size(); i += 2) {
-        if (padded[i] == '+') {
-            padded[i] = '0';
-        }
-    }
-    return from_hex(padded);
-}
-
 void read_adverts(std::string_view list, std::vector<AdvertValue>& adverts) {
     for (const std::string_view piece : text::split(list, ',')) {
         if (const auto value =
@@ -200,6 +189,17 @@ std::vector<MdnsInstance> find_in_mdns_answer(ByteView message, const AdvertKey&
                                     [&key](ByteView value) { return pair::check_adv(key, value); });
     });
     return instances;
+}
+
+std::optional<Bytes> hex_decode(std::string_view digits) {
+    std::string padded(digits);
+    // Each pair is a number, so it may be a sign and one digit.
+    for (std::size_t i = 0; i < padded.size(); i += 2) {
+        if (padded[i] == '+') {
+            padded[i] = '0';
+        }
+    }
+    return from_hex(padded);
 }
 
 }  // namespace quilm::core::lan

@@ -40,5 +40,7 @@ std::vector<MdnsInstance> parse_mdns_answer(ByteView message);
 // Those of them that carry an advert value of the paired phone.
 std::vector<MdnsInstance> find_in_mdns_answer(ByteView message, const AdvertKey& key);
 
+std::optional<Bytes> hex_decode(std::string_view digits);
+
 }  // namespace lan
 }  // namespace quilm::core

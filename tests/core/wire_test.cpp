@@ -7,7 +7,6 @@
 #include "base/json.h"
 #include "base/text.h"
 #include "core/frag_buffer.h"
-#include "core/random.h"
 #include "core/vectors.h"
 
 namespace quilm::core {
@@ -118,7 +117,7 @@ TEST(Records, ACutListGivesThoseThatAreWhole) {
 }
 
 TEST(Deflate, RefusesACutOrCorruptStream) {
-    for (const Bytes& plain : {Bytes{}, system_random().bytes(100'000), Bytes(64 * kKiB, 'a')}) {
+    for (const Bytes& plain : {Bytes{}, crypto::random_bytes(100'000), Bytes(64 * kKiB, 'a')}) {
         const Bytes stream = wire::deflate(plain);
         EXPECT_EQ(wire::inflate(stream), plain);
         EXPECT_FALSE(wire::inflate(ByteView(stream).first(stream.size() - 1)));
