@@ -223,7 +223,7 @@ void World::send_fragments(FuzzInput& in, const Json& message) {
     }
 }
 
-void World::hand_in_frame(std::string text) {
+void World::hand_in_frame(const std::string& text) {
     if (text.empty()) {
         return;  // neither a frame nor a value is ever empty
     }
