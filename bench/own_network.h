@@ -4,9 +4,8 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <exception>
 
-#include <fmt/core.h>
+#include "measure.h"
 
 namespace quilm::bench {
 
@@ -19,13 +18,7 @@ int in_own_network(const char* name, char** arguments, Run run) {
         std::perror(QUILM_TWO_NETWORKS);
         return EXIT_FAILURE;
     }
-    try {
-        run();
-        return EXIT_SUCCESS;
-    } catch (const std::exception& error) {
-        fmt::print(stderr, "{} bench: {}\n", name, error.what());
-        return EXIT_FAILURE;
-    }
+    return run_benchmark(name, run);
 }
 
 }  // namespace quilm::bench

@@ -13,6 +13,7 @@
 #include "base/json.h"
 #include "engine/model/saved.h"
 #include "engine/support/wired_phone.h"
+#include "measure.h"
 #include "phone/sample_data.h"
 
 namespace quilm::bench {
@@ -23,19 +24,6 @@ using namespace std::chrono_literals;
 constexpr int kRounds = 101;
 constexpr std::size_t kManyContacts = 5'000;
 constexpr std::size_t kFewContacts = 500;
-
-void require(bool holds, const char* what) {
-    if (!holds) {
-        throw std::runtime_error(what);
-    }
-}
-
-template <class Work>
-double milliseconds(Work work) {
-    const auto start = std::chrono::steady_clock::now();
-    work();
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-}
 
 // An engine that is linked to a large phone and holds all its lists.
 class LoadedEngine {
@@ -82,7 +70,7 @@ private:
     // conversation open. The phone's own work on an acknowledgement is in the time too.
     double deliver() {
         rig_.clear_effects();
-        return milliseconds([this] {
+        return duration_of<std::milli>([this] {
             phone_.flush();
             for (const std::string& view : rig_.changed_views()) {
                 require(json::dump(rig_.view(view, peer_)) != "[]", "a changed view is empty");
@@ -110,9 +98,9 @@ std::map<std::string, std::vector<double>> measure() {
         times["text_500_contacts_ms"].push_back(few.incoming_text(false));
         times["text_and_save_ms"].push_back(pausing.incoming_text(true));
         times["merge_ms"].push_back(merging.replacing_list(round));
-        times["save_ms"].push_back(
-            milliseconds([&] { require(saved.to_json().size() == state.size(), "the state changed"); }));
-        times["load_ms"].push_back(milliseconds(
+        times["save_ms"].push_back(duration_of<std::milli>(
+            [&] { require(saved.to_json().size() == state.size(), "the state changed"); }));
+        times["load_ms"].push_back(duration_of<std::milli>(
             [&] { require(engine::Saved::from_json(state).has_value(), "the state did not read"); }));
     }
     return times;
@@ -139,10 +127,5 @@ void run() {
 }  // namespace quilm::bench
 
 int main() {
-    try {
-        quilm::bench::run();
-    } catch (const std::exception& error) {
-        fmt::print(stderr, "engine bench: {}\n", error.what());
-        return EXIT_FAILURE;
-    }
+    return quilm::bench::run_benchmark("engine", quilm::bench::run);
 }

@@ -16,6 +16,7 @@
 #include "base/channel.h"
 #include "base/json.h"
 #include "base/text.h"
+#include "measure.h"
 #include "phone/files/file_server.h"
 #include "phone/files/library.h"
 #include "support/linux/subprocess.h"
@@ -183,10 +184,5 @@ void run() {
 }  // namespace quilm::bench
 
 int main() {
-    try {
-        quilm::bench::run();
-    } catch (const std::exception& error) {
-        fmt::print(stderr, "files bench: {}\n", error.what());
-        return EXIT_FAILURE;
-    }
+    return quilm::bench::run_benchmark("files", quilm::bench::run);
 }

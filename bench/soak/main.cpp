@@ -41,12 +41,6 @@ constexpr int kWarmUp = 20;  // drops before the first count: each way of callin
 constexpr const char* kFriend = "+14155550100";
 constexpr std::uint64_t kFileSize = 2 * kMiB;
 
-void require(bool holds, const std::string& what) {
-    if (!holds) {
-        throw std::runtime_error(what);
-    }
-}
-
 std::ptrdiff_t entries_in(const char* folder) {
     return std::distance(fs::directory_iterator(folder), {});
 }

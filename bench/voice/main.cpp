@@ -23,18 +23,6 @@ namespace {
 using audio::Samples;
 using audio::SampleView;
 
-double median(std::vector<double> values) {
-    std::ranges::sort(values);
-    return values.at(values.size() / 2);
-}
-
-template <class Work>
-double microseconds(Work work) {
-    const auto began = std::chrono::steady_clock::now();
-    work();
-    return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - began).count();
-}
-
 struct FrameCost {
     double engine_us = 0;
     double opus_us = 0;
@@ -66,8 +54,9 @@ FrameCost frame_cost() {
             std::vector<engine::Effect> effects;
             ByteArray<400> packet;
             int length = 0;
-            engine_us.push_back(microseconds([&] { effects = rig.engine().handle(input, rig.now()); }));
-            opus_us.push_back(microseconds([&] {
+            engine_us.push_back(
+                duration_of<std::micro>([&] { effects = rig.engine().handle(input, rig.now()); }));
+            opus_us.push_back(duration_of<std::micro>([&] {
                 length =
                     opus_encode(opus.get(), frame.data(), audio::kFrameSamples, packet.data(), packet.size());
             }));

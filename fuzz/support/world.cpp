@@ -21,16 +21,13 @@ constexpr std::string_view kNumber = "+14155550100";
 constexpr std::size_t kMostHeard = 32;
 
 // The kinds of sealed message that the engine takes.
-const std::vector<std::string_view>& kinds() {
-    static const auto all = text::split(
-        "adb_qr adb_qr_end audio_unavailable busy_elsewhere call_on calls calls_seen contacts "
-        "contacts_same device end ft_net ft_offer ft_pause ft_resume ft_where lan_net lg_an lg_ask "
-        "lg_done lg_go lg_no lg_ok lg_stop lg_wait peers photo ping ring service sms sms_del_done "
-        "sms_dlv sms_hide sms_out sms_seen sms_st_ok sms_status smslog unpaired wv_where call_failed "
-        "pong",
-        ' ');
-    return all;
-}
+const auto kKinds = text::split(
+    "adb_qr adb_qr_end audio_unavailable busy_elsewhere call_on calls calls_seen contacts "
+    "contacts_same device end ft_net ft_offer ft_pause ft_resume ft_where lan_net lg_an lg_ask "
+    "lg_done lg_go lg_no lg_ok lg_stop lg_wait peers photo ping ring service sms sms_del_done "
+    "sms_dlv sms_hide sms_out sms_seen sms_st_ok sms_status smslog unpaired wv_where call_failed "
+    "pong",
+    ' ');
 
 // The kinds that travel outside the seal.
 constexpr std::string_view kPlainKinds[] = {"x",       "xb",      "hello_ok", "hello_err",
@@ -51,17 +48,14 @@ constexpr std::string_view kViews[] = {"adbqr",      "browse",   "browse_items",
                                        "missed",     "thread",   "threads"};
 
 // Member names that the engine reads, and values that mean something to it.
-const std::vector<std::string_view>& words() {
-    static const auto all = text::split(
-        "t acc ask asked b b5 body c cc cmd cnt code cph cuts d data date dl dur e err files force fp "
-        "from gone h here hot i id ids img ip ips k key kind left lids list live mac me mime mode n name "
-        "nc net nets none num off ok old on op out p pass path paused peer pg pgs ph port probe qr r rd "
-        "row rows rq s sent sig sim sims size slot sq ssid text to ts type up_row v w what why z pub ver "
-        "ft wifi hs cb rk ms x y +14155550100 c1 Ada busy photo video file 192.168.1.20 192.168.1.30 "
-        "wifi ble open locked AAAA aGk= 2345ABCD",
-        ' ');
-    return all;
-}
+const auto kWords = text::split(
+    "t acc ask asked b b5 body c cc cmd cnt code cph cuts d data date dl dur e err files force fp "
+    "from gone h here hot i id ids img ip ips k key kind left lids list live mac me mime mode n name "
+    "nc net nets none num off ok old on op out p pass path paused peer pg pgs ph port probe qr r rd "
+    "row rows rq s sent sig sim sims size slot sq ssid text to ts type up_row v w what why z pub ver "
+    "ft wifi hs cb rk ms x y +14155550100 c1 Ada busy photo video file 192.168.1.20 192.168.1.30 "
+    "wifi ble open locked AAAA aGk= 2345ABCD",
+    ' ');
 
 // What the phone may do of itself, as tests/phone/README.md lists it.
 const std::vector<Json>& orders() {
@@ -155,7 +149,7 @@ void World::phone_step(FuzzInput& in) {
     switch (in.byte() % 5) {
         case 0:
         case 1:
-            phone_.send(members(in, {{"t", in.pick(std::span(kinds()))}}));
+            phone_.send(members(in, {{"t", in.pick(std::span(kKinds))}}));
             break;
         case 2:
             phone_.heart().link().send_bulk(members(in, {{"t", in.pick({"contacts", "smslog", "calls"})}}),
@@ -229,7 +223,7 @@ void World::send_fragments(FuzzInput& in, const Json& message) {
     }
 }
 
-void World::hand_in_frame(std::string text) {
+void World::hand_in_frame(const std::string& text) {
     if (text.empty()) {
         return;  // neither a frame nor a value is ever empty
     }
@@ -345,12 +339,12 @@ Json World::value(FuzzInput& in, int depth) {
     if (!heard_.empty() && in.byte() < 64) {
         return heard_[in.below(heard_.size())];
     }
-    return in.value(words(), depth);
+    return in.value(kWords, depth);
 }
 
 Json World::members(FuzzInput& in, Json object) {
     for (std::size_t count = in.byte() % 8; count > 0; --count) {
-        object[std::string(in.pick(std::span(words())))] = value(in);
+        object[std::string(in.pick(std::span(kWords)))] = value(in);
     }
     return object;
 }

@@ -43,7 +43,7 @@ private:
     Json value(FuzzInput& in, int depth = 2);
     Json members(FuzzInput& in, Json object);
     void send_fragments(FuzzInput& in, const Json& message);
-    void hand_in_frame(std::string text);
+    void hand_in_frame(const std::string& text);
     void learn();
 
     test::WiredPhone phone_{*this};

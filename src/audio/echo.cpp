@@ -19,7 +19,7 @@ constexpr double kLeastEnergy = 1e-10;
 double mean_square(SampleView samples) {
     double sum = 0;
     for (const std::int16_t sample : samples) {
-        const double scaled = sample / kFullScale;
+        const double scaled = static_cast<float>(sample) / kFullScale;
         sum += scaled * scaled;
     }
     return samples.empty() ? 0 : sum / static_cast<double>(samples.size());

@@ -35,7 +35,8 @@ void Playback::queue_block() {
         far_end_->push(block);
     }
     std::array<float, kBlockSamples> scaled{};
-    std::ranges::transform(block, scaled.begin(), [](std::int16_t sample) { return sample / kFullScale; });
+    std::ranges::transform(block, scaled.begin(),
+                           [](std::int16_t sample) { return static_cast<float>(sample) / kFullScale; });
     const auto resampled = resampler_.process(scaled);
     queue_.insert(queue_.end(), resampled.begin(), resampled.end());
 }

@@ -14,9 +14,7 @@
 namespace quilm::core {
 namespace {
 
-using openssl::check;
-using openssl::checked;
-using openssl::Owned;
+using namespace openssl;  // the few helpers that every caller of OpenSSL shares
 
 using DigestContext = Owned<EVP_MD_CTX, EVP_MD_CTX_free>;
 

@@ -5,10 +5,7 @@
 namespace quilm::core::crypto {
 namespace {
 
-using openssl::check;
-using openssl::checked;
-using openssl::Number;
-using openssl::Owned;
+using namespace openssl;  // the few helpers that every caller of OpenSSL shares
 
 constexpr int kElementSize = 32;
 constexpr int kPrimeBits = 255;

@@ -23,15 +23,20 @@ constexpr std::uint16_t kResponseBit = 0x8000;
 constexpr std::uint16_t kClassInternet = 1;
 constexpr std::uint16_t kUnicastBit = 0x8000;
 
-enum HeaderWord { kId, kFlags, kQuestions, kAnswers, kAuthorities, kAdditionals };
-enum RecordType : std::uint16_t { kAddress = 1, kPointer = 12, kText = 16, kService = 33 };
+// Where the words of the header stand, after the message's id.
+constexpr std::size_t kFlagsAt = 2;
+constexpr std::size_t kQuestionsAt = 4;
+constexpr std::size_t kAnswersAt = 6;
+constexpr std::size_t kAuthoritiesAt = 8;
+constexpr std::size_t kAdditionalsAt = 10;
+
+constexpr std::uint16_t kAddressRecord = 1;
+constexpr std::uint16_t kPointerRecord = 12;
+constexpr std::uint16_t kTextRecord = 16;
+constexpr std::uint16_t kServiceRecord = 33;
 
 std::uint16_t word_at(ByteView bytes, std::size_t offset) {
     return from_be<std::uint16_t>(bytes.subspan(offset));
-}
-
-std::uint16_t header(ByteView message, HeaderWord word) {
-    return word_at(message, sizeof(std::uint16_t) * word);
 }
 
 struct DnsRecord {
@@ -43,11 +48,11 @@ struct DnsRecord {
 
 // The records of a response, as far as they can be read.
 std::vector<DnsRecord> read_response(ByteView message) {
-    if (message.size() < kHeaderSize || (header(message, kFlags) & kResponseBit) == 0) {
+    if (message.size() < kHeaderSize || (word_at(message, kFlagsAt) & kResponseBit) == 0) {
         return {};
     }
     std::size_t offset = kHeaderSize;
-    for (std::size_t left = header(message, kQuestions); left > 0; --left) {
+    for (std::size_t left = word_at(message, kQuestionsAt); left > 0; --left) {
         const auto name = read_dns_name(message, offset);
         if (!name) {
             return {};
@@ -55,8 +60,8 @@ std::vector<DnsRecord> read_response(ByteView message) {
         offset = name->end + kQuestionTailSize;
     }
 
-    const std::size_t claimed = std::size_t{header(message, kAnswers)} + header(message, kAuthorities) +
-                                header(message, kAdditionals);
+    const std::size_t claimed = std::size_t{word_at(message, kAnswersAt)} + word_at(message, kAuthoritiesAt) +
+                                word_at(message, kAdditionalsAt);
     std::vector<DnsRecord> records;
     while (records.size() < std::min(claimed, kMaxRecords)) {
         const auto owner = read_dns_name(message, offset);
@@ -108,13 +113,14 @@ void resolve(const DnsRecord& service, ByteView message, const std::vector<DnsRe
         return;
     }
     for (const DnsRecord& record : records) {
-        if (record.type == kText && record.owner == service.owner) {
+        if (record.type == kTextRecord && record.owner == service.owner) {
             read_text_record(record.data, instance);
         }
     }
     const std::string host = text::ascii_lower(target->dotted);
     for (const DnsRecord& record : records) {
-        if (record.type == kAddress && record.owner == host && record.data.size() == sizeof(Ipv4::bits)) {
+        if (record.type == kAddressRecord && record.owner == host &&
+            record.data.size() == sizeof(Ipv4::bits)) {
             instance.address = Ipv4{from_be<std::uint32_t>(record.data)};
             if (instance.address.is_private()) {
                 instances.push_back(instance);
@@ -127,7 +133,7 @@ void resolve(const DnsRecord& service, ByteView message, const std::vector<DnsRe
 
 Bytes mdns_query(std::string_view service, bool ask_unicast) {
     Bytes query(kHeaderSize);
-    query[sizeof(std::uint16_t) * kQuestions + 1] = 1;
+    query[kQuestionsAt + 1] = 1;
     for (const std::string_view label : text::split(service, '.')) {
         if (!label.empty() && label.size() <= kMaxLabelSize) {
             query.push_back(static_cast<std::uint8_t>(label.size()));
@@ -135,7 +141,7 @@ Bytes mdns_query(std::string_view service, bool ask_unicast) {
         }
     }
     query.push_back(0);
-    append(query, to_be<std::uint16_t>(kPointer));
+    append(query, to_be<std::uint16_t>(kPointerRecord));
     append(query, to_be<std::uint16_t>(ask_unicast ? kClassInternet | kUnicastBit : kClassInternet));
     return query;
 }
@@ -169,7 +175,7 @@ std::vector<MdnsInstance> parse_mdns_answer(ByteView message) {
     const std::vector<DnsRecord> records = read_response(message);
     std::vector<MdnsInstance> instances;
     for (const DnsRecord& record : records) {
-        if (record.type == kService && record.owner.ends_with(suffix)) {
+        if (record.type == kServiceRecord && record.owner.ends_with(suffix)) {
             resolve(record, message, records, instances);
         }
     }

@@ -9,10 +9,7 @@
 namespace quilm::core::crypto {
 namespace {
 
-using openssl::check;
-using openssl::checked;
-using openssl::Number;
-using openssl::Owned;
+using namespace openssl;  // the few helpers that every caller of OpenSSL shares
 
 using Point = Owned<EC_POINT, EC_POINT_clear_free>;
 

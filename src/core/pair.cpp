@@ -15,8 +15,14 @@ namespace {
 
 constexpr std::size_t kMaxAddresses = 4;
 
-// The fields of an invite. The short form ends before the port.
-enum Field { kScheme, kForm, kPublicKey, kSecret, kPort, kAddresses, kFieldCount };
+// Where the fields of an invite stand. The short form ends before the port.
+constexpr std::size_t kScheme = 0;
+constexpr std::size_t kForm = 1;
+constexpr std::size_t kPublicKey = 2;
+constexpr std::size_t kSecret = 3;
+constexpr std::size_t kPort = 4;
+constexpr std::size_t kAddresses = 5;
+constexpr std::size_t kFieldCount = 6;
 
 std::optional<BridgePair> read_keys(std::string_view public_key, std::string_view secret) {
     const auto point = crypto::p256_parse_public(crypto::b64_decode(public_key).value_or(Bytes{}));

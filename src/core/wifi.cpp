@@ -14,9 +14,13 @@ constexpr std::size_t kCounterSize = sizeof(std::uint32_t);
 constexpr std::size_t kShortestSealed = kCounterSize + Aead::kTagSize;
 constexpr std::size_t kShortestOther = 3;
 
-enum Type : std::uint8_t { kHello = 1, kHelloAnswer = 2, kData = 3, kOther = 4 };
+// The kinds of datagram, in the byte after the magic.
+constexpr std::uint8_t kHello = 1;
+constexpr std::uint8_t kHelloAnswer = 2;
+constexpr std::uint8_t kData = 3;
+constexpr std::uint8_t kOther = 4;
 
-Bytes datagram(Type type, ByteView body) {
+Bytes datagram(std::uint8_t type, ByteView body) {
     return concat({bytes_of(kMagic), ByteArray<1>{type}, body});
 }
 

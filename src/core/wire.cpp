@@ -44,6 +44,7 @@ std::vector<std::string> fragment_message(const Json& message, std::size_t limit
     }
     const std::string id = crypto::b64_encode(random.array<kMessageIdBytes>());
     std::vector<std::string> fragments;
+    fragments.reserve(chunks.size());
     for (const std::string_view chunk : chunks) {
         fragments.push_back(build_fragment(chunk, id, fragments.size(), chunks.size()));
     }

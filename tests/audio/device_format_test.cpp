@@ -40,7 +40,7 @@ TEST(Devices, RefuseToStartWithoutARateOrAChannel) {
     JitterBuffer source(kFrameSamples, kFrameSamples);
     for (const auto& [rate, channels] : {std::pair{0U, 2U}, {48'000U, 0U}, {0U, 0U}}) {
         claimed = DeviceFormat{rate, channels};
-        const auto microphone = Microphone::start(std::nullopt, nullptr, [](Samples) {});
+        const auto microphone = Microphone::start(std::nullopt, nullptr, [](const Samples&) {});
         const auto speaker = Speaker::start(std::nullopt, source, nullptr);
         const auto format = fmt::format("format {} Hz, {} channels is not supported", rate, channels);
         EXPECT_EQ(microphone.error(), "microphone " + format);
@@ -48,7 +48,7 @@ TEST(Devices, RefuseToStartWithoutARateOrAChannel) {
     }
     // The same devices in their own formats.
     claimed.reset();
-    EXPECT_TRUE(Microphone::start(std::nullopt, nullptr, [](Samples) {}));
+    EXPECT_TRUE(Microphone::start(std::nullopt, nullptr, [](const Samples&) {}));
     EXPECT_TRUE(Speaker::start(std::nullopt, source, nullptr));
 }
 

@@ -1,6 +1,7 @@
 #include "audio/devices.h"
 
 #include <atomic>
+#include <utility>
 
 #include <gmock/gmock.h>
 
@@ -20,7 +21,7 @@ TEST(Devices, TheMicrophoneDeliversWhatIsSpokenIntoIt) {
     pulse.speak(test::tone(700, kSampleRate));
     Channel<Samples> frames;
     const auto microphone =
-        Microphone::start("no such device", nullptr, [&](Samples frame) { frames.send(frame); });
+        Microphone::start("no such device", nullptr, [&](Samples frame) { frames.send(std::move(frame)); });
     ASSERT_TRUE(microphone) << microphone.error();
 
     const Samples spoken = test::tone(700, kFrameSamples);

@@ -55,7 +55,8 @@ TEST(Process, FindsSystemProgramsWithoutTheSearchPath) {
 TEST(Thread, SleepEndsWhenItsOwnerGoes) {
     EXPECT_TRUE(sleep_for(1ms, {}));
     bool slept_through = true;
-    ASSERT_TRUE(start_thread("sleeper", [&](std::stop_token stop) { slept_through = sleep_for(1h, stop); }));
+    ASSERT_TRUE(
+        start_thread("sleeper", [&](const std::stop_token& stop) { slept_through = sleep_for(1h, stop); }));
     EXPECT_FALSE(slept_through);
 }
 

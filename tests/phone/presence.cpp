@@ -11,7 +11,10 @@ namespace {
 
 constexpr std::size_t kDnsHeaderSize = 12;
 
-enum RecordType : std::uint16_t { kAddress = 1, kPointer = 12, kText = 16, kService = 33 };
+constexpr std::uint16_t kAddressRecord = 1;
+constexpr std::uint16_t kPointerRecord = 12;
+constexpr std::uint16_t kTextRecord = 16;
+constexpr std::uint16_t kServiceRecord = 33;
 
 ByteArray<2> word(std::size_t value) {
     return to_be(static_cast<std::uint16_t>(value));
@@ -26,7 +29,7 @@ ByteArray<2> pointer(std::size_t offset) {
     return word(0xC000 | offset);
 }
 
-Bytes record(ByteView owner, RecordType type, ByteView data) {
+Bytes record(ByteView owner, std::uint16_t type, ByteView data) {
     constexpr std::uint32_t kSecondsToLive = 120;
     return concat({owner, word(type), word(1), to_be(kSecondsToLive), word(data.size()), data});
 }
@@ -61,12 +64,13 @@ std::optional<Bytes> answer_mdns(ByteView query, const Place& place,
         concat({counted(advert ? "t=" + to_hex(*advert) : ""), counted(shows_code ? "p=1" : "p=0")});
 
     constexpr std::size_t kAuthoritativeResponse = 0x8400;
-    Bytes answer = concat({word(0), word(kAuthoritativeResponse), word(0), word(1), word(0),
-                           word(2 + place.addresses.size()), record(service, kPointer, instance),
-                           record(instance, kService, concat({word(0), word(0), word(place.port), host})),
-                           record(instance, kText, text)});
+    Bytes answer =
+        concat({word(0), word(kAuthoritativeResponse), word(0), word(1), word(0),
+                word(2 + place.addresses.size()), record(service, kPointerRecord, instance),
+                record(instance, kServiceRecord, concat({word(0), word(0), word(place.port), host})),
+                record(instance, kTextRecord, text)});
     for (const Ipv4 address : place.addresses) {
-        append(answer, record(host, kAddress, to_be(address.bits)));
+        append(answer, record(host, kAddressRecord, to_be(address.bits)));
     }
     return answer;
 }

@@ -9,7 +9,10 @@
 namespace quilm::phone::sample_data {
 namespace {
 
-enum CallType { kIncoming = 1, kOutgoing = 2, kMissed = 3 };
+// The kinds of call in the phone's list.
+constexpr int kIncoming = 1;
+constexpr int kOutgoing = 2;
+constexpr int kMissed = 3;
 
 constexpr std::array kFirstNames{"Ada",  "Bruno", "Chen",  "Dalia", "Émile", "Farid", "Greta",
                                  "Hana", "Ivan",  "Jonas", "Kiri",  "Leila", "Mateo", "Nora",

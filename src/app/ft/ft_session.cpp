@@ -11,7 +11,7 @@
 #include "app/ft/dial.h"
 #include "app/ft/receiver.h"
 #include "app/ft/sender.h"
-#include "core/random.h"
+#include "core/crypto.h"
 #include "os/thread.h"
 
 namespace quilm::app::ft {
@@ -62,7 +62,7 @@ public:
                 tell_progress();
             } while (os::sleep_for(timing_.progress, over));
         });
-        const std::string tag = to_hex(core::system_random().bytes(kTagBytes));
+        const std::string tag = to_hex(core::crypto::random_bytes(kTagBytes));
         return start_.receive ? receive(tag) : send(tag);
     }
 

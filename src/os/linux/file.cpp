@@ -21,6 +21,11 @@ IoResult<std::size_t> check_count(ssize_t count) {
     return count < 0 ? fail(system_error()) : IoResult<std::size_t>(static_cast<std::size_t>(count));
 }
 
+// The descriptor that a file keeps in its handle, which is wide enough for a Windows handle too.
+int native(std::intptr_t handle) {
+    return static_cast<int>(handle);
+}
+
 IoResult<Descriptor> open_file(const fs::path& path, int flags, mode_t mode = 0) {
     // Without O_NONBLOCK, opening a named pipe would wait for its other end.
     Descriptor file(
@@ -64,36 +69,39 @@ IoResult<File> File::open_to_write(const fs::path& path, Audience audience) {
 
 File::~File() {
     if (handle_ != kClosed) {
-        ::close(handle_);
+        ::close(native(handle_));
     }
 }
 
 IoResult<std::uint64_t> File::length() const {
     struct stat status = {};
-    return check(::fstat(handle_, &status)).map([&] { return static_cast<std::uint64_t>(status.st_size); });
+    return check(::fstat(native(handle_), &status)).map([&] {
+        return static_cast<std::uint64_t>(status.st_size);
+    });
 }
 
 IoResult<std::size_t> File::read_some_at(std::uint64_t offset, MutableByteView buffer) const {
     return check_count(uninterrupted(
-        [&] { return ::pread(handle_, buffer.data(), buffer.size(), static_cast<off_t>(offset)); }));
+        [&] { return ::pread(native(handle_), buffer.data(), buffer.size(), static_cast<off_t>(offset)); }));
 }
 
 IoResult<std::size_t> File::write_some_at(std::uint64_t offset, ByteView bytes) {
     return check_count(uninterrupted(
-        [&] { return ::pwrite(handle_, bytes.data(), bytes.size(), static_cast<off_t>(offset)); }));
+        [&] { return ::pwrite(native(handle_), bytes.data(), bytes.size(), static_cast<off_t>(offset)); }));
 }
 
 IoResult<void> File::set_length(std::uint64_t length) {
-    return check(uninterrupted([&] { return ::ftruncate(handle_, static_cast<off_t>(length)); }));
+    return check(uninterrupted([&] { return ::ftruncate(native(handle_), static_cast<off_t>(length)); }));
 }
 
 IoResult<void> File::flush() {
-    return check(uninterrupted([&] { return ::fsync(handle_); }));
+    return check(uninterrupted([&] { return ::fsync(native(handle_)); }));
 }
 
 // Linux holds back up to a tenth of the memory before it writes any of it, so a flush would find it all.
 void File::start_writing_out(std::uint64_t offset, std::uint64_t length) {
-    ::sync_file_range(handle_, static_cast<off_t>(offset), static_cast<off_t>(length), SYNC_FILE_RANGE_WRITE);
+    ::sync_file_range(native(handle_), static_cast<off_t>(offset), static_cast<off_t>(length),
+                      SYNC_FILE_RANGE_WRITE);
 }
 
 IoResult<void> rename_replacing(const fs::path& from, const fs::path& to) {

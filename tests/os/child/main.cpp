@@ -40,6 +40,7 @@ int act(const std::vector<std::string>& arguments) {
 template <class Char>
 int start(int count, Char** words) {
     std::vector<std::string> arguments;
+    arguments.reserve(static_cast<std::size_t>(count));
     for (int index = 0; index < count; ++index) {
         arguments.push_back(path_to_utf8(words[index]));
     }

@@ -25,7 +25,8 @@ using Colour = std::array<double, 3>;
 Colour colour_of(double hue, double lightness) {
     Colour colour{};
     for (std::size_t i = 0; i < colour.size(); ++i) {
-        colour[i] = 255 * lightness * (0.75 + 0.25 * std::cos(2 * std::numbers::pi * (hue - i / 3.0)));
+        colour[i] = 255 * lightness *
+                    (0.75 + 0.25 * std::cos(2 * std::numbers::pi * (hue - static_cast<double>(i) / 3.0)));
     }
     return colour;
 }

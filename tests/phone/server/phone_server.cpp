@@ -116,7 +116,7 @@ void PhoneServer::add_bluetooth_orders() {
         drop_stream();
         link.open_bluetooth(static_cast<std::size_t>(json::integer(order, "size", kUsualValueSize)));
     });
-    const auto while_on_bluetooth = [&](const char* name, std::function<void(const Json&)> handler) {
+    const auto while_on_bluetooth = [&](const char* name, const std::function<void(const Json&)>& handler) {
         bus.orders.on(name, [&link, handler](const Json& order) {
             if (link.on_bluetooth()) {
                 handler(order);
