@@ -5,6 +5,8 @@
 #include <mutex>
 #include <thread>
 
+#include <sys/resource.h>
+
 #include <gmock/gmock.h>
 
 #include "app/storage.h"
@@ -316,6 +318,12 @@ private:
 };
 
 TEST_F(Stranger, HundredsOfSilentAndTricklingCallers) {
+    // The crowd and the computer share this process and each socket costs it four handles: more than the
+    // 1024 that a login is usually given at first, though far from what it may take.
+    rlimit handles{};
+    getrlimit(RLIMIT_NOFILE, &handles);
+    handles.rlim_cur = handles.rlim_max;
+    setrlimit(RLIMIT_NOFILE, &handles);
     auto crowd = on_phone([] {
         std::vector<net::TcpStream> callers;
         for (int count = 0; count < 300; ++count) {

@@ -32,6 +32,31 @@ async function marks() {
   return sent;
 }
 
+// A clock of the test's own for the timeouts: Node 18's mock timers, as Debian 12 has them, lose the next
+// timeout when one that has already run is cleared.
+function fakeTimeouts(t) {
+  let now = 0;
+  let last = 0;
+  const due = new Map();
+  const real = { setTimeout, clearTimeout };
+  globalThis.setTimeout = (callback, ms) => {
+    due.set(++last, { at: now + ms, callback });
+    return last;
+  };
+  globalThis.clearTimeout = (id) => due.delete(id);
+  t.after(() => Object.assign(globalThis, real));
+  return {
+    tick(ms) {
+      now += ms;
+      for (const [id, { at, callback }] of [...due].sort(([, a], [, b]) => a.at - b.at)) {
+        if (at <= now && due.delete(id)) {
+          callback();
+        }
+      }
+    },
+  };
+}
+
 beforeEach(() => {
   Object.assign(S, {
     link: { paired: true },
@@ -79,7 +104,7 @@ test("missed calls are marked seen once for each count and newest call, and only
 });
 
 test("an open conversation is marked read once it can be seen, and again when the screen is unlocked", async (t) => {
-  t.mock.timers.enable({ apis: ["setTimeout"] });
+  const clock = fakeTimeouts(t);
   const thread = (unread, date) => [{ peer: ADA, key: "14155550100", unread, date }];
   Object.assign(S, { tab: "messages", peer: ADA, threads: thread(2, 1) });
   assert.deepEqual(await marks(), [{ cmd: "read", peer: ADA }]);
@@ -95,11 +120,11 @@ test("an open conversation is marked read once it can be seen, and again when th
   S.threads = thread(4, 3);
   assert.deepEqual(await marks(), [], "read behind a locked screen");
   sent = [];
-  t.mock.timers.tick(3000);
+  clock.tick(3000);
   await settle();
   assert.deepEqual(sent, [], "read while the screen stays locked");
   locked = false;
-  t.mock.timers.tick(3000);
+  clock.tick(3000);
   await settle();
   assert.deepEqual(sent, [{ cmd: "read", peer: ADA }], "not read once the screen was unlocked");
   assert.deepEqual(await marks(), []);
