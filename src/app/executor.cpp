@@ -81,7 +81,12 @@ void Executor::apply(engine::Effect& effect, const engine::Engine& engine) {
                        send_changes(engine);
                        storage_.save_state(std::move(save.state), engine.pairing_facts().paired);
                    },
-                   [&](effect::SavePhoto& photo) { photos_.save(photo.id, photo.jpeg); },
+                   [&](effect::SavePhoto& photo) {
+                       // Every start brings each photo again; the same one changes nothing that is shown.
+                       if (photos_.save(photo.id, photo.jpeg)) {
+                           hold_change("contacts");
+                       }
+                   },
                    [&](effect::ClearPhotos&) { photos_.clear(); },
                    [&](effect::Notify& notice) {
                        send_changes(engine);

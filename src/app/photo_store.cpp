@@ -17,16 +17,16 @@ PhotoStore::PhotoStore(const fs::path& data_folder) : folder_(data_folder / "pho
     os::create_folder(folder_);
 }
 
-void PhotoStore::save(const std::string& id, ByteView jpeg) const {
+bool PhotoStore::save(const std::string& id, ByteView jpeg) const {
     const auto path = path_of(id);
     if (!path) {
-        return;
+        return false;
     }
     // Every start has the phone send each photo again, and a write waits for the disk.
     if (const auto held = os::read_file(*path); held && std::ranges::equal(*held, jpeg)) {
-        return;
+        return false;
     }
-    os::replace_file(*path, jpeg);
+    return os::replace_file(*path, jpeg).has_value();
 }
 
 std::optional<Bytes> PhotoStore::read(const std::string& id) const {

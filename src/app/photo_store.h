@@ -13,7 +13,8 @@ class PhotoStore {
 public:
     explicit PhotoStore(const fs::path& data_folder);
 
-    void save(const std::string& id, ByteView jpeg) const;
+    // Whether the stored photo changed: one that is there already is left as it is.
+    bool save(const std::string& id, ByteView jpeg) const;
     std::optional<Bytes> read(const std::string& id) const;
     void clear() const;
 

@@ -69,6 +69,7 @@ struct Save {
     Bytes state;
 };
 
+// Changes the contacts view when the photo is not the one stored already.
 struct SavePhoto {
     std::string id;
     Bytes jpeg;

@@ -59,5 +59,37 @@ TEST_F(RuntimeEvents, SendTheViewsThatAnInputChangesBeforeItsSave) {
     EXPECT_TRUE(eventually([&] { return saved().stores.unread.empty(); }));
 }
 
+// Every start has the phone send each photo again, and the contacts are large.
+TEST_F(RuntimeEvents, SendTheContactsForAPhotoOnlyWhenItIsNotTheStoredOne) {
+    const Json contacts_changed{{"ev", "changed"}, {"what", "contacts"}};
+    const Json text_came{{"ev", "notify"}, {"kind", "sms"}};
+    // The phone sends the photo before the text, and the views changed before a notice go before it.
+    const auto photo_then_text = [&] {
+        reports.clear();
+        start();
+        EXPECT_TRUE(reports.comes({{"message", {{"t", "photos_req"}}}}));
+        order({{"do", "text"}, {"from", kFriend}, {"body", "lunch?"}});
+        EXPECT_TRUE(events.comes(text_came));
+    };
+    const auto photo_file = data / "photos";
+    start();
+    pair();
+    order({{"do", "load"}, {"contacts", {{{"n", "Ann"}, {"p", {{kFriend}}}, {"photo", true}}}}});
+    ASSERT_TRUE(eventually([&] { return !fs::is_empty(photo_file); }));
+    const fs::path stored = fs::directory_iterator(photo_file)->path();
+    fs::create_hard_link(stored, data / "earlier");
+
+    // The same photo again: nothing is shown anew and nothing is written.
+    photo_then_text();
+    EXPECT_THAT(events.matching(contacts_changed), testing::IsEmpty());
+    EXPECT_TRUE(fs::equivalent(stored, data / "earlier"));
+
+    // One that is not stored any longer is written and shown.
+    fs::remove(stored);
+    photo_then_text();
+    EXPECT_THAT(events.matching(contacts_changed), testing::SizeIs(1));
+    EXPECT_TRUE(fs::exists(stored));
+}
+
 }  // namespace
 }  // namespace quilm::test

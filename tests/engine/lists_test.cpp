@@ -90,7 +90,8 @@ TEST_F(Lists, KeepAPhotoOnlyUnderAHarmlessName) {
     phone.send({{"t", "photo"}, {"h", "0123abcd"}, {"img", "not base64"}});
     phone.send({{"t", "photo"}, {"h", "0123abcd"}, {"img", "/9j/4A=="}});
     EXPECT_THAT(effects<SavePhoto>(), ElementsAre(FieldsAre("0123abcd", Bytes{0xFF, 0xD8, 0xFF, 0xE0})));
-    EXPECT_THAT(changed_views(), ElementsAre("contacts"));
+    // The store, which knows whether the photo is new, marks the contacts view.
+    EXPECT_THAT(changed_views(), IsEmpty());
 }
 
 class MissedCallBadge : public LinkedEngine {

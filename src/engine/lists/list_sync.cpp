@@ -112,8 +112,8 @@ void ListSync::on_photo(const Json& message) {
         return;
     }
     if (auto jpeg = core::crypto::b64_decode_standard(json::text(message, "img"))) {
+        // Only the store knows whether it held this photo already, so the contacts view is marked there.
         turn_.push_effect(effect::SavePhoto{std::move(hash), std::move(*jpeg)});
-        turn_.changed("contacts");
     }
 }
 
