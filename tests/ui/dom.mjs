@@ -14,3 +14,19 @@ export function withDocument() {
   globalThis.window = page;
   return page;
 }
+
+/**
+ * Stands in for the shell. Each command that the page sends goes to `sent`; `answer(name, args)` gives what
+ * a call returns, a value or a promise.
+ */
+export function withShell({ sent = () => {}, answer = () => null } = {}) {
+  window.quilmShell = {
+    invoke(name, args) {
+      if (name === "command") {
+        sent(args.cmd);
+      }
+      return Promise.resolve(answer(name, args));
+    },
+    listen() {},
+  };
+}

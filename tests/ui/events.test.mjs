@@ -1,7 +1,7 @@
 import assert from "node:assert/strict";
 import { beforeEach, test } from "node:test";
 
-import { withDocument } from "./dom.mjs";
+import { withDocument, withShell } from "./dom.mjs";
 import { load } from "./load.mjs";
 
 withDocument();
@@ -17,18 +17,10 @@ const ADA = "+14155550100";
 
 let sent;
 let draws;
-window.quilmShell = {
-  invoke(name, args) {
-    if (name === "command") {
-      sent.push(args.cmd);
-    }
-    if (name === "view" && args.what === "thread") {
-      return Promise.resolve([]);
-    }
-    return Promise.resolve(null);
-  },
-  listen() {},
-};
+withShell({
+  sent: (cmd) => sent.push(cmd),
+  answer: (name, args) => (name === "view" && args.what === "thread" ? [] : null),
+});
 drawWith(() => {
   ++draws;
   markSeen();

@@ -1,7 +1,7 @@
 import assert from "node:assert/strict";
 import { beforeEach, test } from "node:test";
 
-import { withDocument } from "./dom.mjs";
+import { withDocument, withShell } from "./dom.mjs";
 import { load } from "./load.mjs";
 
 withDocument();
@@ -17,19 +17,16 @@ const STATES = { "ABCD-23": "short", "ABCD-234O": "char", "ABCD-2345": "ok", "ab
 
 let sent;
 let held = null;
-window.quilmShell = {
-  invoke(name, args) {
-    if (name === "command") {
-      sent.push(args.cmd);
+withShell({
+  sent: (cmd) => sent.push(cmd),
+  answer(name, args) {
+    if (name !== "view" || args.what !== "code_check") {
+      return null;
     }
-    if (name === "view" && args.what === "code_check") {
-      const answer = { state: STATES[args.arg] ?? "long" };
-      return held ? new Promise((resolve) => held.push(() => resolve(answer))) : Promise.resolve(answer);
-    }
-    return Promise.resolve(null);
+    const answer = { state: STATES[args.arg] ?? "long" };
+    return held ? new Promise((resolve) => held.push(() => resolve(answer))) : answer;
   },
-  listen() {},
-};
+});
 
 const app = document.createElement("div");
 document.body.append(app);

@@ -1,7 +1,7 @@
 import assert from "node:assert/strict";
 import { beforeEach, test } from "node:test";
 
-import { withDocument } from "./dom.mjs";
+import { withDocument, withShell } from "./dom.mjs";
 import { load } from "./load.mjs";
 
 withDocument();
@@ -14,15 +14,7 @@ const { S, Directory, askRecipient, confirmDanger, renderCall, wireCallScreen, T
 );
 
 let sent;
-window.quilmShell = {
-  invoke(name, args) {
-    if (name === "command") {
-      sent.push(args.cmd);
-    }
-    return Promise.resolve(null);
-  },
-  listen() {},
-};
+withShell({ sent: (cmd) => sent.push(cmd) });
 wireCallScreen();
 
 const settle = (ms = 0) => new Promise((resolve) => setTimeout(resolve, ms));

@@ -1,7 +1,7 @@
 import assert from "node:assert/strict";
 import { beforeEach, test } from "node:test";
 
-import { withDocument } from "./dom.mjs";
+import { withDocument, withShell } from "./dom.mjs";
 import { load } from "./load.mjs";
 
 withDocument();
@@ -15,18 +15,13 @@ const { S, drawWith, render, paneFiles, phoneSay, wireFiles, wirePhoneBrowser } 
 /** What the page asked of the runtime: commands, and the `browse_items` requests that wait for an answer. */
 let commands;
 let asked;
-window.quilmShell = {
-  invoke(name, args) {
-    if (name === "command") {
-      commands.push(args.cmd);
-    }
-    if (name === "view" && args.what === "browse_items") {
-      return new Promise((resolve) => asked.push({ arg: args.arg, answer: resolve }));
-    }
-    return Promise.resolve(null);
-  },
-  listen() {},
-};
+withShell({
+  sent: (cmd) => commands.push(cmd),
+  answer: (name, args) =>
+    name === "view" && args.what === "browse_items"
+      ? new Promise((resolve) => asked.push({ arg: args.arg, answer: resolve }))
+      : null,
+});
 
 const list = (n, gen = 1) => ({
   n,

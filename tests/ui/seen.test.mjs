@@ -1,7 +1,7 @@
 import assert from "node:assert/strict";
 import { beforeEach, test } from "node:test";
 
-import { withDocument } from "./dom.mjs";
+import { withDocument, withShell } from "./dom.mjs";
 import { load } from "./load.mjs";
 
 withDocument();
@@ -11,15 +11,7 @@ const ADA = "+14155550100";
 
 let sent;
 let locked = false;
-window.quilmShell = {
-  invoke(name, args) {
-    if (name === "command") {
-      sent.push(args.cmd);
-    }
-    return Promise.resolve(name === "screen_locked" ? locked : null);
-  },
-  listen() {},
-};
+withShell({ sent: (cmd) => sent.push(cmd), answer: (name) => (name === "screen_locked" ? locked : null) });
 document.hasFocus = () => false;
 let hidden = false;
 Object.defineProperty(document, "hidden", { get: () => hidden, configurable: true });

@@ -1,7 +1,7 @@
 import assert from "node:assert/strict";
 import { beforeEach, test } from "node:test";
 
-import { withDocument } from "./dom.mjs";
+import { withDocument, withShell } from "./dom.mjs";
 import { load } from "./load.mjs";
 
 withDocument();
@@ -13,15 +13,7 @@ const { S, paneSettings, wireSettings, pathInfo, T } = await load(
 );
 
 let sent;
-window.quilmShell = {
-  invoke(name, args) {
-    if (name === "command") {
-      sent.push(args.cmd);
-    }
-    return Promise.resolve(null);
-  },
-  listen() {},
-};
+withShell({ sent: (cmd) => sent.push(cmd) });
 
 const pane = document.createElement("main");
 document.body.append(pane);

@@ -1,7 +1,7 @@
 import assert from "node:assert/strict";
 import { beforeEach, test } from "node:test";
 
-import { withDocument } from "./dom.mjs";
+import { withDocument, withShell } from "./dom.mjs";
 import { load } from "./load.mjs";
 
 withDocument();
@@ -13,15 +13,7 @@ const { S, drawWith, wireKeyboard, coverLayers } = await load(
 );
 
 let commands;
-window.quilmShell = {
-  invoke(name, args) {
-    if (name === "command") {
-      commands.push(args.cmd.cmd);
-    }
-    return Promise.resolve(null);
-  },
-  listen() {},
-};
+withShell({ sent: (cmd) => commands.push(cmd.cmd) });
 drawWith(() => {});
 wireKeyboard();
 
