@@ -1,3 +1,5 @@
+#include <optional>
+
 #include <gmock/gmock.h>
 
 #include "app/storage.h"
@@ -71,12 +73,20 @@ TEST_F(RuntimeEvents, SendTheContactsForAPhotoOnlyWhenItIsNotTheStoredOne) {
         order({{"do", "text"}, {"from", kFriend}, {"body", "lunch?"}});
         EXPECT_TRUE(events.comes(text_came));
     };
-    const auto photo_file = data / "photos";
+    // Under its final name: the folder also holds the file that is being written.
+    const auto stored_photo = [&]() -> std::optional<fs::path> {
+        for (const auto& entry : fs::directory_iterator(data / "photos")) {
+            if (entry.path().extension() == ".jpg") {
+                return entry.path();
+            }
+        }
+        return std::nullopt;
+    };
     start();
     pair();
     order({{"do", "load"}, {"contacts", {{{"n", "Ann"}, {"p", {{kFriend}}}, {"photo", true}}}}});
-    ASSERT_TRUE(eventually([&] { return !fs::is_empty(photo_file); }));
-    const fs::path stored = fs::directory_iterator(photo_file)->path();
+    ASSERT_TRUE(eventually([&] { return stored_photo().has_value(); }));
+    const fs::path stored = *stored_photo();
     fs::create_hard_link(stored, data / "earlier");
 
     // The same photo again: nothing is shown anew and nothing is written.
