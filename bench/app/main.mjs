@@ -4,7 +4,16 @@ import { setTimeout as pause } from "node:timers/promises";
 
 import puppeteer from "puppeteer-core";
 
-import { BUILD, Desktop, open, paired, Phone, Program, Scope } from "../../tests/e2e/support/index.mjs";
+import {
+  BUILD,
+  Child,
+  Desktop,
+  open,
+  paired,
+  Phone,
+  Program,
+  Scope,
+} from "../../tests/e2e/support/index.mjs";
 import { TWO_NETWORKS } from "../../tests/e2e/support/paths.mjs";
 import { cpuPercent, familyCpu, familyPssMb } from "./processes.mjs";
 
@@ -85,8 +94,15 @@ async function measureStarts(desktop) {
   const bare = async (scope) => {
     const port = nextPort++;
     const launched = Date.now();
-    const child = desktop.launch("bare_window", [TWO_NETWORKS, "--plain", join(BUILD, "bin/bare_window")], {
-      env: { ...(process.getuid() === 0 && { QTWEBENGINE_DISABLE_SANDBOX: "1" }), ...debugging(port) },
+    // Its own scope's, not the desktop's: a window left from an earlier round would share its libraries' pages,
+    // and so lower the memory of each window read after it.
+    const command = [TWO_NETWORKS, "--plain", join(BUILD, "bin/bare_window")];
+    const child = new Child(scope, "bare_window", command, {
+      env: {
+        ...desktop.env,
+        ...(process.getuid() === 0 && { QTWEBENGINE_DISABLE_SANDBOX: "1" }),
+        ...debugging(port),
+      },
     });
     const page = await attach(scope, child, port, () => true);
     return { child, page, start: (await drawnAt(page)) - launched };
