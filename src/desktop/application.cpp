@@ -4,6 +4,7 @@
 #include <utility>
 
 #include <QCoreApplication>
+#include <QFontDatabase>
 
 #include "desktop/convert.h"
 #include "desktop/desktop_services.h"
@@ -33,12 +34,28 @@ shell::ShellConfig shell_config(const shell::Folders& folders, const QImage& ico
     };
 }
 
+// Qt names a family that several foundries make "family [foundry]"; the webview knows it by its name alone.
+QStringList installed_font_families() {
+    QStringList families = QFontDatabase::families();
+    for (QString& family : families) {
+        family = family.section(" [", 0, 0);
+    }
+    families.removeDuplicates();
+    return families;
+}
+
 }  // namespace
 
 Application::Application(shell::Folders folders, const shell::Assets& assets, const QImage& icon)
     : folders_(std::move(folders)),
+      installed_fonts_(std::async(std::launch::async, installed_font_families)),
       scheduler_(kMaxWorkers),
       thumb_workers_(kMaxThumbWorkers),
+      runtime_started_(app_.start(folders_,
+                                  [this](app::UiEvent event) {
+                                      scheduler_.post(
+                                          [this, event = std::move(event)] { on_engine_event(event); });
+                                  })),
       schemes_(assets, app_, thumb_workers_),
       bridge_(std::bind_front(&shell::Shell::invoke, &shell_)),
       profile_(folders_.data / "webview", schemes_, gate_),
@@ -48,6 +65,10 @@ Application::Application(shell::Folders folders, const shell::Assets& assets, co
       shell_({app_, scheduler_, window_, bridge_, tray_, opener_, *toasts_, [this] { quit(); }},
              shell_config(folders_, icon)) {
     connect_to_shell();
+    for (const app::UiEvent& event : std::exchange(early_events_, {})) {
+        shell_.on_engine_event(event);
+    }
+    shell_built_ = true;
 
     page_.set_system_theme(theme_.dark());
     QObject::connect(&theme_, &SystemTheme::changed, &page_, &WebPage::set_system_theme);
@@ -62,13 +83,20 @@ Application::~Application() {
 }
 
 Result<void> Application::start() {
-    const auto started = app_.start(folders_, [this](app::UiEvent event) {
-        scheduler_.post([this, event = std::move(event)] { shell_.on_engine_event(event); });
-    });
-    return started.map([this] {
+    return runtime_started_.map([this] {
+        page_.tell_installed_fonts(installed_fonts_.get());
         page_.load(main_page_address());
         show_main_window();
     });
+}
+
+// Should anything run the event loop while the webview is being set up, the shell is not there yet.
+void Application::on_engine_event(const app::UiEvent& event) {
+    if (shell_built_) {
+        shell_.on_engine_event(event);
+    } else {
+        early_events_.push_back(event);
+    }
 }
 
 void Application::show_main_window() {

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <future>
 #include <memory>
+#include <vector>
 
 #include <QImage>
+#include <QStringList>
 
 #include "desktop/bridge.h"
 #include "desktop/qt_scheduler.h"
@@ -23,7 +26,7 @@ public:
     Application(shell::Folders folders, const shell::Assets& assets, const QImage& icon);
     ~Application();
 
-    // Starts the runtime and shows the window.
+    // Shows the window, once the runtime has started.
     Result<void> start();
 
     void show_main_window();
@@ -31,13 +34,21 @@ public:
     void quit();
 
 private:
+    void on_engine_event(const app::UiEvent& event);
     void connect_to_shell();
     void stop();
 
     shell::Folders folders_;
+    // Looked up beside the webview's setup, which takes longer.
+    std::future<QStringList> installed_fonts_;
     QtScheduler scheduler_;
     QtScheduler thumb_workers_;  // their own, so that a page of pictures cannot hold up a view
     RuntimeApp app_;
+    // Started before the webview, which takes long to set up, so that the pages' first questions find it
+    // ready.
+    Result<void> runtime_started_;
+    std::vector<app::UiEvent> early_events_;
+    bool shell_built_ = false;
 
     SchemeHandler schemes_;
     NetworkGate gate_;

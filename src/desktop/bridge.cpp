@@ -24,7 +24,7 @@ void Bridge::send_event(const Json& event) {
 void Bridge::invoke(const QString& call, const QString& command, const QString& arguments) {
     invoke_(command.toStdString(), json::parse(arguments.toStdString()).value_or(Json()),
             [this, call](const shell::CommandTable::Reply& reply) {
-                const std::string value = reply ? json::dump(*reply) : json::dump(reply.error());
+                const std::string value = reply ? json_text(*reply) : json::dump(reply.error());
                 Q_EMIT replied(call, reply.has_value(), to_qt(value));
             });
 }

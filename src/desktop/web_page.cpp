@@ -2,6 +2,8 @@
 
 #include <chrono>
 
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QTimer>
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
@@ -59,6 +61,15 @@ void WebPage::set_system_theme(bool dark) {
     run_before_every_load("theme", script);
     runJavaScript(script);
     setBackgroundColor(dark ? Qt::black : Qt::white);
+}
+
+void WebPage::tell_installed_fonts(const QStringList& families) {
+    const QByteArray list =
+        QJsonDocument(QJsonArray::fromStringList(families)).toJson(QJsonDocument::Compact);
+    run_before_every_load("fonts", QString(R"(Object.defineProperty(window, "quilmFonts", {
+  value: Object.freeze(%1),
+});)")
+                                       .arg(QString::fromUtf8(list)));
 }
 
 bool WebPage::acceptNavigationRequest(const QUrl& address, NavigationType, bool main_frame) {

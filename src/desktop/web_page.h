@@ -23,6 +23,8 @@ public:
 
     // The webview's own `prefers-color-scheme` does not follow the desktop, so the root element is told.
     void set_system_theme(bool dark);
+    // The pages keep only these of the fonts that they name: each missing one slows their first drawing.
+    void tell_installed_fonts(const QStringList& families);
 
 private:
     bool acceptNavigationRequest(const QUrl& address, NavigationType type, bool main_frame) override;

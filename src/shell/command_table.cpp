@@ -73,4 +73,9 @@ void CommandTable::invoke(std::string_view name, const Json& arguments, Resolver
     command.body(arguments, std::move(resolve));
 }
 
+std::string json_text(const CommandTable::Answer& answer) {
+    const auto* text = std::get_if<CommandTable::JsonText>(&answer);
+    return text ? text->text : json::dump(std::get<Json>(answer));
+}
+
 }  // namespace quilm::shell

@@ -4,6 +4,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 #include "base/json.h"
@@ -21,7 +22,12 @@ public:
         Kind kind;
     };
 
-    using Reply = Result<Json>;  // an error rejects the page's promise
+    // An answer already written out: a large one is best written away from the UI thread.
+    struct JsonText {
+        std::string text;
+    };
+    using Answer = std::variant<Json, JsonText>;
+    using Reply = Result<Answer>;  // an error rejects the page's promise
     using Resolver = std::function<void(const Reply&)>;
     using Parameters = std::vector<Parameter>;
 
@@ -43,5 +49,7 @@ private:
 
     std::map<std::string_view, Command> commands_;
 };
+
+std::string json_text(const CommandTable::Answer& answer);
 
 }  // namespace quilm::shell

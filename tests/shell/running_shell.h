@@ -34,7 +34,7 @@ protected:
     Json invoke(std::string_view command, const Json& arguments = Json::object()) {
         std::vector<Json> replies;
         shell->invoke(command, arguments, [&](const shell::CommandTable::Reply& reply) {
-            replies.push_back(reply ? *reply : Json{{"rejected", reply.error()}});
+            replies.push_back(reply ? *json::parse(json_text(*reply)) : Json{{"rejected", reply.error()}});
         });
         scheduler.settle();
         EXPECT_EQ(replies.size(), 1U) << command;

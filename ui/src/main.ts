@@ -2,11 +2,13 @@ import { api } from "./bridge/api";
 import { onUiEvent } from "./frame/events";
 import { load } from "./frame/kept_views";
 import { wireKeyboard } from "./frame/keyboard";
+import { trimFontStacks } from "./frame/fonts";
 import { applyPreferences } from "./frame/preferences";
 import { watchAttention } from "./frame/seen";
 import { wireTabs } from "./frame/tab_shell";
 import { wireTitlebar } from "./frame/titlebar";
 import { startDrawing } from "./frame/window";
+import { prepareTimes } from "./lib/time";
 import { wireCallScreen } from "./overlays/call_screen";
 import { wireLogRelay } from "./overlays/log_relay";
 import { wireCalls } from "./pages/calls";
@@ -25,6 +27,11 @@ import { wireLanguageSelect } from "./widgets/language_select";
 import { wireLongLists } from "./widgets/long_list";
 import { wireNotices } from "./widgets/notices";
 import { wirePages } from "./widgets/page";
+
+trimFontStacks();
+// First, so that the runtime answers while the rest is set up.
+api.on(onUiEvent);
+void load();
 
 wireTitlebar();
 wireTabs();
@@ -54,5 +61,4 @@ wireLogRelay();
 startDrawing();
 watchAttention();
 applyPreferences();
-api.on(onUiEvent);
-void load();
+prepareTimes();

@@ -35,17 +35,21 @@ qt.webChannelTransport.onmessage = ({ data }) => {
     transport.onmessage({ data: message });
 };
 
+// Once connected, a call goes out at once, not after the task that made it: the page's first questions would
+// otherwise wait for all of its start-up script.
+let connectedBridge = null;
 const connected = new Promise((resolve) => {
     new QWebChannel(transport, ({ objects: { bridge } }) => {
         bridge.replied.connect(settle);
         bridge.published.connect(deliver);
+        connectedBridge = bridge;
         resolve(bridge);
     });
 });
 
 async function invoke(name, args = {}) {
     const json = JSON.stringify(args);
-    const bridge = await connected;
+    const bridge = connectedBridge ?? (await connected);
     // Unique across loads, since a page may still get the answers to its predecessor's calls.
     const call = `${performance.timeOrigin}/${++callCount}`;
     return new Promise((resolve, reject) => {

@@ -102,9 +102,14 @@ export async function load(): Promise<void> {
   }
   const round: Round = (underway = { stored: new Set(), stale: new Set() });
   const fetch = (name: Name) => fetchView(round, name);
-  await Promise.all([...NEVER_NULL.map(fetch), fetchNativePrefs()]);
-  // Only now that the runtime is known to answer can a null be believed.
-  await Promise.all(NULLABLE.map(fetch));
+  const views = NEVER_NULL.map((name) => {
+    const fetched = fetch(name);
+    // The first drawing finds contacts by number: the index is made while the other views are on their way.
+    return name === "contacts" ? fetched.then(() => S.contacts.indexNumbers()) : fetched;
+  });
+  // Only once the runtime is known to answer can a null be believed.
+  const nullable = Promise.any(views).then(() => Promise.all(NULLABLE.map(fetch)));
+  await Promise.all([...views, nullable, fetchNativePrefs()]);
   while (round.stale.size > 0) {
     const stale = [...round.stale];
     round.stale.clear();

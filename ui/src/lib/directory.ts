@@ -30,8 +30,9 @@ export class Directory {
     if (!this.numberIndex) {
       this.numberIndex = new Map();
       for (const contact of this.contacts) {
-        for (const [number] of contact.p) {
-          const key = matchKey(number);
+        // Not destructured: at start this runs cold, where each destructuring walks an iterator.
+        for (const entry of contact.p) {
+          const key = matchKey(entry[0]);
           if (key && !this.numberIndex.has(key)) {
             this.numberIndex.set(key, contact);
           }
@@ -39,6 +40,10 @@ export class Directory {
       }
     }
     return this.numberIndex;
+  }
+
+  indexNumbers(): void {
+    void this.byNumber;
   }
 
   byId(id: string): Contact | undefined {

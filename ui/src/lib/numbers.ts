@@ -4,8 +4,18 @@ const MATCHED_DIGITS = 9;
 
 /** The digits of a text in ASCII, Arabic-Indic and Persian ones included. */
 export function digits(text: string): string {
-  // Both runs of ten start at a multiple of 16.
-  return text.replace(/[٠-٩۰-۹]/g, (digit) => String(digit.charCodeAt(0) % 16)).replace(/\D/g, "");
+  // A loop, as this runs for every number of thousands of contacts before the first drawing.
+  let kept = "";
+  for (let i = 0; i < text.length; ++i) {
+    const code = text.charCodeAt(i);
+    if (code >= 0x30 && code <= 0x39) {
+      kept += text[i];
+    } else if ((code >= 0x660 && code <= 0x669) || (code >= 0x6f0 && code <= 0x6f9)) {
+      // Both runs of ten start at a multiple of 16.
+      kept += String(code % 16);
+    }
+  }
+  return kept;
 }
 
 /** Equal for the national and the international form of a number; empty for a text without digits. */
