@@ -7,6 +7,7 @@ import { renderLog } from "../overlays/log_relay";
 import { tellDeleteRefused } from "../pages/deletion";
 import { renderOnboarding } from "../pages/onboarding";
 import { phoneSay } from "../pages/phone_browser";
+import { growShortList } from "../widgets/long_list";
 import { coverLayers } from "./layers";
 import { syncNative } from "./native_labels";
 import { drawWith } from "./redraw";
@@ -15,6 +16,7 @@ import { S } from "./state";
 import { renderTabs } from "./tab_shell";
 
 let composing = false;
+let listsChecked = true;
 
 function drawWindow(): void {
   const root = document.documentElement;
@@ -39,6 +41,13 @@ function drawWindow(): void {
   syncNative();
   markSeen();
   tellDeleteRefused();
+  if (listsChecked) {
+    listsChecked = false;
+    requestAnimationFrame(() => {
+      listsChecked = true;
+      growShortList();
+    });
+  }
 }
 
 export function startDrawing(): void {

@@ -31,11 +31,7 @@ export function moreMark(total: number): Content {
   );
 }
 
-function onScroll({ target: scroller }: Event): void {
-  const mark = $("#more");
-  if (!mark || !(scroller instanceof Element) || !scroller.contains(mark) || !isNear(mark)) {
-    return;
-  }
+function grow(mark: Element, scroller: Element): void {
   const growsUpwards = mark === scroller.firstElementChild;
   const fromBottom = scroller.scrollHeight - scroller.scrollTop;
   limit = Math.ceil(limit * GROWTH);
@@ -45,6 +41,26 @@ function onScroll({ target: scroller }: Event): void {
   }
 }
 
+function onScroll({ target: scroller }: Event): void {
+  const mark = $("#more");
+  if (mark && scroller instanceof Element && scroller.contains(mark) && isNear(mark)) {
+    grow(mark, scroller);
+  }
+}
+
+/**
+ * A list whose cut is in view already, as in a tall window, could never be scrolled to it: it grows until it
+ * reaches beyond the window. For after a drawing, once it is laid out, and after the window grew.
+ */
+export function growShortList(): void {
+  const mark = $("#more");
+  const scroller = mark?.parentElement?.closest(".msgs, .page");
+  if (mark && scroller && isNear(mark)) {
+    grow(mark, scroller);
+  }
+}
+
 export function wireLongLists(): void {
   document.addEventListener("scroll", onScroll, { capture: true });
+  addEventListener("resize", growShortList);
 }
