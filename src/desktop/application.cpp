@@ -1,6 +1,7 @@
 #include "desktop/application.h"
 
 #include <functional>
+#include <optional>
 #include <utility>
 
 #include <QCoreApplication>
@@ -34,14 +35,20 @@ shell::ShellConfig shell_config(const shell::Folders& folders, const QImage& ico
     };
 }
 
-// Qt names a family that several foundries make "family [foundry]"; the webview knows it by its name alone.
-QStringList installed_font_families() {
+// On Windows the look's first family is the system's own, and Qt may name a variable font's families
+// otherwise than the webview does: there the pages keep their whole font stack.
+std::optional<QStringList> installed_font_families() {
+#ifdef Q_OS_WIN
+    return std::nullopt;
+#else
     QStringList families = QFontDatabase::families();
+    // Qt names a family that several foundries make "family [foundry]"; the webview knows it by its name.
     for (QString& family : families) {
         family = family.section(" [", 0, 0);
     }
     families.removeDuplicates();
     return families;
+#endif
 }
 
 }  // namespace
@@ -84,7 +91,9 @@ Application::~Application() {
 
 Result<void> Application::start() {
     return runtime_started_.map([this] {
-        page_.tell_installed_fonts(installed_fonts_.get());
+        if (const auto families = installed_fonts_.get()) {
+            page_.tell_installed_fonts(*families);
+        }
         page_.load(main_page_address());
         show_main_window();
     });

@@ -2,6 +2,7 @@
 
 #include <future>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include <QImage>
@@ -40,7 +41,7 @@ private:
 
     shell::Folders folders_;
     // Looked up beside the webview's setup, which takes longer.
-    std::future<QStringList> installed_fonts_;
+    std::future<std::optional<QStringList>> installed_fonts_;
     QtScheduler scheduler_;
     QtScheduler thumb_workers_;  // their own, so that a page of pictures cannot hold up a view
     RuntimeApp app_;
