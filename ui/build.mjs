@@ -5,7 +5,26 @@ import { fileURLToPath } from "node:url";
 
 import { build } from "esbuild";
 
+import { softDiscPng } from "./soft_disc.mjs";
 import { readLocales, tableFaults, tableScript } from "./text_table.mjs";
+
+// Smooth enough once scaled to the window's lights, and small enough to go into the style sheet.
+const SOFT_DISC_SIZE = 64;
+
+/** The style sheet's soft disc, made here rather than kept as a picture. */
+const softDisc = {
+  name: "soft-disc",
+  setup(builder) {
+    builder.onResolve({ filter: /^soft-disc\.png$/ }, () => ({
+      path: "soft-disc.png",
+      namespace: "soft-disc",
+    }));
+    builder.onLoad({ filter: /.*/, namespace: "soft-disc" }, () => ({
+      contents: softDiscPng(SOFT_DISC_SIZE),
+      loader: "dataurl",
+    }));
+  },
+};
 
 const here = fileURLToPath(new URL(".", import.meta.url));
 const [outDir] = process.argv.slice(2);
@@ -33,6 +52,7 @@ await Promise.all([
     minify: true,
     charset: "utf8",
     target: "chrome102",
+    plugins: [softDisc],
   }),
   writeFile(join(outDir, "i18n.js"), tableScript(table)),
   ...["index.html", "icon.png"].map((name) => copyFile(join(here, name), join(outDir, name))),
