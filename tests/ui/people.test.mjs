@@ -48,6 +48,12 @@ test("gives a shared number to the first contact, and an empty one to nobody", (
   assert.equal(contacts.nameOf("4155550100"), "Zoe");
   assert.equal(contacts.nameOf("+44 20 7946 0018"), "Zoe");
   assert.equal(contacts.nameOf(""), undefined);
+  // Short numbers match whole, leading zeros and all, in any script.
+  const short = new Directory([contact("Short", "0123", "١٢٣٤")]);
+  assert.deepEqual(
+    ["123", "0123", "1234", "01234"].map((number) => short.nameOf(number)),
+    [undefined, "Short", "Short", undefined],
+  );
 });
 
 test("finds contacts by name or digits, in the language's order", () => {

@@ -1,6 +1,6 @@
 import type { Contact } from "../bridge/views";
 import { loc } from "./i18n";
-import { digits, matchKey } from "./numbers";
+import { digits, matchNumber } from "./numbers";
 
 export interface ContactNumber {
   contact: Contact;
@@ -14,7 +14,7 @@ export interface ContactNumber {
  */
 export class Directory {
   private numberList?: ContactNumber[];
-  private numberIndex?: Map<string, Contact>;
+  private numberIndex?: Map<number, Contact>;
   private sorted?: { locale: string; contacts: Contact[] };
 
   constructor(private readonly contacts: readonly Contact[]) {}
@@ -26,14 +26,14 @@ export class Directory {
     return this.numberList;
   }
 
-  private get byNumber(): Map<string, Contact> {
+  private get byNumber(): Map<number, Contact> {
     if (!this.numberIndex) {
       this.numberIndex = new Map();
       for (const contact of this.contacts) {
         // Not destructured: at start this runs cold, where each destructuring walks an iterator.
         for (const entry of contact.p) {
-          const key = matchKey(entry[0]);
-          if (key && !this.numberIndex.has(key)) {
+          const key = matchNumber(entry[0]);
+          if (key >= 0 && !this.numberIndex.has(key)) {
             this.numberIndex.set(key, contact);
           }
         }
@@ -51,7 +51,7 @@ export class Directory {
   }
 
   contactOf(number: string): Contact | undefined {
-    return this.byNumber.get(matchKey(number));
+    return this.byNumber.get(matchNumber(number));
   }
 
   nameOf(number: string): string | undefined {
