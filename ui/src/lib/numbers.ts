@@ -24,14 +24,10 @@ export function digits(text: string): string {
   return kept;
 }
 
-/** Equal for the national and the international form of a number; empty for a text without digits. */
-export function matchKey(number: string): string {
-  return digits(number).slice(-MATCHED_DIGITS);
-}
-
 /**
- * The same key as a number, for the contacts' index, where thousands of keys made as strings cost milliseconds
- * at start. Its last decimal is the count of digits, which keeps "0123" apart from "123"; -1 when there is none.
+ * A number's key: equal for the national and the international form of a number, made of its last nine digits
+ * and their count, which keeps "0123" apart from "123"; -1 for a text without digits. A number rather than a
+ * string, as the contacts' index makes thousands of them before the first drawing.
  */
 export function matchNumber(number: string): number {
   let [value, scale, count] = [0, 1, 0];
@@ -47,8 +43,8 @@ export function matchNumber(number: string): number {
 }
 
 export function sameNum(a: string, b: string): boolean {
-  const key = matchKey(a);
-  return key !== "" && key === matchKey(b);
+  const key = matchNumber(a);
+  return key >= 0 && key === matchNumber(b);
 }
 
 /** The page's key of a conversation. */
