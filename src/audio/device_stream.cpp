@@ -7,8 +7,7 @@
 #include <future>
 #include <utility>
 
-#include <cubeb/cubeb.h>
-
+#include "audio/cubeb_library.h"
 #include "base/log.h"
 #include "os/com_scope.h"
 #include "os/thread.h"
@@ -22,7 +21,11 @@ constexpr log::Target kLog{"quilm_audio::devices"};
 constexpr Millis kWantedLatency = 20;
 constexpr std::chrono::milliseconds kWatchInterval{100};
 
-using Context = std::unique_ptr<cubeb, decltype(&cubeb_destroy)>;
+struct CloseContext {
+    const CubebLibrary* library;
+    void operator()(cubeb* context) const { library->destroy(context); }
+};
+using Context = std::unique_ptr<cubeb, CloseContext>;
 
 struct Device {
     cubeb_devid id = nullptr;  // null follows the system's default, also when that changes in mid-call
@@ -44,9 +47,12 @@ const char* error_text(int status) {
     }
 }
 
-Context open_context() {
+Context open_context(const CubebLibrary* library) {
     cubeb* context = nullptr;
-    return {cubeb_init(&context, "Quilm", nullptr) == CUBEB_OK ? context : nullptr, cubeb_destroy};
+    if (library == nullptr || library->init(&context, "Quilm", nullptr) != CUBEB_OK) {
+        return {nullptr, {library}};
+    }
+    return {context, {library}};
 }
 
 std::optional<Device> pick_device(std::span<const cubeb_device_info> devices,
@@ -67,15 +73,15 @@ std::optional<Device> pick_device(std::span<const cubeb_device_info> devices,
     return std::nullopt;
 }
 
-std::optional<Device> find_device(cubeb& context, Direction direction,
+std::optional<Device> find_device(const CubebLibrary& library, cubeb& context, Direction direction,
                                   const std::optional<std::string>& name) {
     const auto type = direction == Direction::Input ? CUBEB_DEVICE_TYPE_INPUT : CUBEB_DEVICE_TYPE_OUTPUT;
     cubeb_device_collection devices{};
-    if (cubeb_enumerate_devices(&context, type, &devices) != CUBEB_OK) {
+    if (library.enumerate_devices(&context, type, &devices) != CUBEB_OK) {
         return std::nullopt;
     }
     const auto found = pick_device({devices.device, devices.count}, name);
-    cubeb_device_collection_destroy(&context, &devices);
+    library.device_collection_destroy(&context, &devices);
     return found;
 }
 
@@ -86,13 +92,14 @@ public:
 
     ~Stream() {
         if (stream_ != nullptr) {
-            cubeb_stream_stop(stream_);
-            cubeb_stream_destroy(stream_);
+            library_->stream_stop(stream_);
+            library_->stream_destroy(stream_);
         }
     }
 
     Result<void> open(const std::optional<std::string>& device_name, const MakeClient& make_client) {
-        const auto device = context_ ? find_device(*context_, direction_, device_name) : std::nullopt;
+        const auto device =
+            context_ ? find_device(*library_, *context_, direction_, device_name) : std::nullopt;
         if (!device) {
             return fail(fmt::format("no {}", device_word(direction_)));
         }
@@ -124,11 +131,12 @@ private:
         if (direction_ == Direction::Output) {
             std::uint64_t played = 0;
             const std::uint64_t given = frames_given_;
-            return cubeb_stream_get_position(stream_, &played) == CUBEB_OK && given > played ? given - played
-                                                                                             : 0;
+            return library_->stream_get_position(stream_, &played) == CUBEB_OK && given > played
+                       ? given - played
+                       : 0;
         }
         std::uint32_t frames = 0;
-        return cubeb_stream_get_input_latency(stream_, &frames) == CUBEB_OK ? frames : 0;
+        return library_->stream_get_input_latency(stream_, &frames) == CUBEB_OK ? frames : 0;
     }
 
     int start(cubeb_devid device) {
@@ -138,14 +146,14 @@ private:
         const auto latency = static_cast<std::uint32_t>(format_.rate * kWantedLatency / kSecond);
         const bool input = direction_ == Direction::Input;
         cubeb_stream* stream = nullptr;
-        const int status = cubeb_stream_init(context_.get(), &stream, "Call", input ? device : nullptr,
-                                             input ? &params : nullptr, input ? nullptr : device,
-                                             input ? nullptr : &params, latency, on_data, on_state, this);
+        const int status = library_->stream_init(context_.get(), &stream, "Call", input ? device : nullptr,
+                                                 input ? &params : nullptr, input ? nullptr : device,
+                                                 input ? nullptr : &params, latency, on_data, on_state, this);
         if (status != CUBEB_OK) {
             return status;
         }
         stream_ = stream;
-        return cubeb_stream_start(stream_);
+        return library_->stream_start(stream_);
     }
 
     static long on_data(cubeb_stream*, void* user, const void* input, void* output, long frames) noexcept {
@@ -172,7 +180,8 @@ private:
     }
 
     const Direction direction_;
-    Context context_ = open_context();
+    const CubebLibrary* const library_ = cubeb_library();
+    Context context_ = open_context(library_);
     DeviceFormat format_;
     std::unique_ptr<StreamClient> client_;
     cubeb_stream* stream_ = nullptr;

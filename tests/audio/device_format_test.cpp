@@ -21,7 +21,8 @@ std::optional<quilm::audio::DeviceFormat> claimed;
 extern "C" int cubeb_enumerate_devices(cubeb* context, cubeb_device_type type,
                                        cubeb_device_collection* collection) {
     using Enumerate = int (*)(cubeb*, cubeb_device_type, cubeb_device_collection*);
-    static const auto real = reinterpret_cast<Enumerate>(dlsym(RTLD_NEXT, "cubeb_enumerate_devices"));
+    static const auto real = reinterpret_cast<Enumerate>(
+        dlsym(dlopen(QUILM_CUBEB_LIBRARY, RTLD_NOW | RTLD_LOCAL), "cubeb_enumerate_devices"));
     const int status = real(context, type, collection);
     if (status == CUBEB_OK && claimed) {
         for (std::size_t i = 0; i < collection->count; ++i) {
