@@ -29,15 +29,16 @@ export class Directory {
   private get byNumber(): Map<number, Contact> {
     if (!this.numberIndex) {
       this.numberIndex = new Map();
-      for (const contact of this.contacts) {
-        // Not destructured: at start this runs cold, where each destructuring walks an iterator.
-        for (const entry of contact.p) {
+      const index = this.numberIndex;
+      // Not for-of: at start this runs cold, where each for-of walks an iterator, and that took most of the time.
+      this.contacts.forEach((contact) =>
+        contact.p.forEach((entry) => {
           const key = matchNumber(entry[0]);
-          if (key >= 0 && !this.numberIndex.has(key)) {
-            this.numberIndex.set(key, contact);
+          if (key >= 0 && !index.has(key)) {
+            index.set(key, contact);
           }
-        }
-      }
+        }),
+      );
     }
     return this.numberIndex;
   }

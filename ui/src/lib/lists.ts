@@ -6,13 +6,14 @@ export function runsOf<Item>(
   belongs: (first: Item, item: Item) => boolean,
 ): Run<Item>[] {
   const runs: Run<Item>[] = [];
-  for (const item of items) {
+  // Not for-of: the first drawing groups the whole call log while the code is cold, where for-of is slow.
+  items.forEach((item) => {
     const run = runs.at(-1);
     if (run && belongs(run[0], item)) {
       run.push(item);
     } else {
       runs.push([item]);
     }
-  }
+  });
   return runs;
 }

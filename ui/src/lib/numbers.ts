@@ -30,7 +30,10 @@ export function digits(text: string): string {
  * string, as the contacts' index makes thousands of them before the first drawing.
  */
 export function matchNumber(number: string): number {
-  let [value, scale, count] = [0, 1, 0];
+  // Not destructured, which walks an iterator when cold.
+  let value = 0;
+  let scale = 1;
+  let count = 0;
   for (let i = number.length - 1; i >= 0 && count < MATCHED_DIGITS; --i) {
     const digit = digitValue(number.charCodeAt(i));
     if (digit >= 0) {
