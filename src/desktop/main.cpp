@@ -17,6 +17,14 @@ namespace {
 
 constexpr int kStartFailed = 101;
 
+// As the page starts it takes in the phone's lists, megabytes at once: a young generation that holds them
+// spares it the collections that would hold up its first drawing. Ours come first, so that the user's own
+// flags win.
+void give_webview_flags() {
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS",
+            "--js-flags=--min-semi-space-size=4 " + qgetenv("QTWEBENGINE_CHROMIUM_FLAGS"));
+}
+
 int report_failed_start(std::string_view reason) {
     fmt::print(stderr, "Quilm could not start its window: {}\n", reason);
     return kStartFailed;
@@ -90,7 +98,9 @@ int main(int, char** argv) {
     QApplication::setDesktopFileName(to_qt(product::kIdentifier));
     QApplication::setQuitOnLastWindowClosed(false);
 
-    // The program has no command line, and offers none to Qt or the webview either.
+    // The program has no command line, and offers none to Qt or the webview either. Its own flag for the
+    // webview goes by the environment, which Qt reads for it.
+    give_webview_flags();
     int argc = 1;
     const QApplication qt(argc, argv);
     const Result<int> exit_code = run();

@@ -5,7 +5,8 @@ import { type Content, html } from "../lib/html";
 
 /**
  * Two windows of rows: enough to reach beyond the window, so that the next rows are always asked for by a
- * scroll, and no more, since every row drawn costs the first drawing time and memory.
+ * scroll, and no more, since every row drawn costs the first drawing time and memory. rows.css skips the
+ * layout of rows beyond as many as this in a list.
  */
 const FIRST_ROWS = 24;
 const GROWTH = 1.5;
