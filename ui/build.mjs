@@ -46,7 +46,12 @@ if (faults.length > 0) {
 await mkdir(outDir, { recursive: true });
 await Promise.all([
   build({
-    entryPoints: { app: join(here, "src/main.ts"), style: join(here, "styles/style.css") },
+    entryPoints: {
+      app: join(here, "src/main.ts"),
+      early: join(here, "src/early.ts"),
+      style: join(here, "styles/style.css"),
+      times: join(here, "src/times_worker.ts"),
+    },
     outdir: outDir,
     bundle: true,
     minify: true,

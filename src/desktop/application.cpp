@@ -79,6 +79,9 @@ Application::Application(shell::Folders folders, const shell::Assets& assets, co
 
     page_.set_system_theme(theme_.dark());
     QObject::connect(&theme_, &SystemTheme::changed, &page_, &WebPage::set_system_theme);
+    if (const auto early = assets.serve("/early.js")) {
+        page_.run_before_every_load("early", to_qt(early->body));
+    }
     follow_desktop_settings(theme_);
 
     // When the session ends, this signal may be the last that the process sees.

@@ -25,13 +25,14 @@ public:
     void set_system_theme(bool dark);
     // The pages keep only these of the fonts that they name: each missing one slows their first drawing.
     void tell_installed_fonts(const QStringList& families);
+    // Runs as each document is made, after the bridge and before the document's own scripts.
+    void run_before_every_load(const QString& name, const QString& source);
 
 private:
     bool acceptNavigationRequest(const QUrl& address, NavigationType type, bool main_frame) override;
     void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString& message, int line,
                                   const QString& source) override;
 
-    void run_before_every_load(const QString& name, const QString& source);
     void on_renderer_ended();
 
     QWebChannel channel_;

@@ -2,12 +2,21 @@ import type { Command } from "./commands";
 import type { UiEvent } from "./events";
 import type { Autostart, NativePrefs, Views } from "./views";
 
+/** What the page asked for before its own scripts ran, and what native code told it meanwhile. */
+export interface EarlyStart {
+  /** The answer to an early question for a view, once: later ones are asked anew. */
+  take(what: string): Promise<unknown> | undefined;
+  /** Hands over the events that came meanwhile, then those that follow. */
+  listen(handler: (event: UiEvent) => void): void;
+}
+
 declare global {
   interface Window {
     quilmShell: {
       invoke(name: string, args: object): Promise<unknown>;
       listen(channel: string, handler: (event: UiEvent) => void): void;
     };
+    quilmEarly?: EarlyStart;
   }
 }
 
@@ -36,7 +45,10 @@ function post(name: string, args: object = {}): void {
 
 /** A view, or null when the runtime does not answer in time. */
 function view<Name extends keyof Views>(what: Name, arg = ""): Promise<Views[Name] | null> {
-  return invoke<Views[Name] | null>("view", { what, arg }).catch(() => null);
+  const early = arg === "" ? window.quilmEarly?.take(what) : undefined;
+  return ((early as Promise<Views[Name] | null>) ?? invoke<Views[Name] | null>("view", { what, arg })).catch(
+    () => null,
+  );
 }
 
 /** A view that is never null of itself, asked for until the runtime answers. */
@@ -55,7 +67,8 @@ export const api = {
   view,
   awaitView,
   cmd: (cmd: Command) => post("command", { cmd }),
-  on: (handler: (event: UiEvent) => void) => window.quilmShell.listen("quilm", handler),
+  on: (handler: (event: UiEvent) => void) =>
+    window.quilmEarly ? window.quilmEarly.listen(handler) : window.quilmShell.listen("quilm", handler),
 
   log: () => invoke<string[]>("log_lines"),
   saveLog: (name: string, lines: string[]) => invoke<string>("save_log", { name, lines }),

@@ -175,6 +175,20 @@ export interface KeptViews {
   adbqr: AdbQr | null;
 }
 
+/** Asked for as the document is made, before the page's scripts run: kept views that are never null. */
+export const EARLY_VIEWS = [
+  "link",
+  "contacts",
+  "calls",
+  "threads",
+  "missed",
+  "files",
+  "browse",
+  "log",
+  "storage",
+  "bluetooth",
+] as const satisfies readonly (keyof KeptViews)[];
+
 export interface Views extends KeptViews {
   thread: TextRow[];
   code_check: { state: CodeState };

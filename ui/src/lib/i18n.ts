@@ -28,9 +28,14 @@ export function useLanguage(code: string): void {
   lang = code;
 }
 
-/** The language to start in: the stored choice, else the system's, and English where the table lacks it. */
+/** The language asked for: the stored choice, else the system's. */
+export function wantedLanguage(stored: string | null, reported: string): string {
+  return stored || reported.slice(0, 2);
+}
+
+/** The language to start in: the one asked for, and English where the table lacks it. */
 export function startLanguage(stored: string | null, reported: string): string {
-  const code = stored || reported.slice(0, 2);
+  const code = wantedLanguage(stored, reported);
   return Object.hasOwn(window.I18N, code) ? code : "en";
 }
 
@@ -38,9 +43,13 @@ export function direction(): "ltr" | "rtl" {
   return RTL.has(lang) ? "rtl" : "ltr";
 }
 
-/** The locale tag for dates, numbers and sorting. */
+/** The locale tag of a language, for dates, numbers and sorting. */
+export function localeOf(code: string): string {
+  return code === "zh" ? "zh-CN" : code;
+}
+
 export function loc(): string {
-  return lang === "zh" ? "zh-CN" : lang;
+  return localeOf(lang);
 }
 
 /** Makes a formatter once for each locale: making one costs far more than using it. */

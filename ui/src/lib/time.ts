@@ -16,11 +16,6 @@ const fullDate = dateFormat({ year: "numeric", month: "long", day: "numeric" });
 
 export const timeOf = dateFormat({ hour: "2-digit", minute: "2-digit" });
 
-/** Makes the formatter of most rows' times, slow to make the first time, before the first drawing needs it. */
-export function prepareTimes(): void {
-  timeOf(Date.now());
-}
-
 /** Equal for two times on the same local day. */
 export function dayKey(ms: number): string {
   const date = new Date(ms);
