@@ -175,19 +175,28 @@ export interface KeptViews {
   adbqr: AdbQr | null;
 }
 
-/** Asked for as the document is made, before the page's scripts run: kept views that are never null. */
-export const EARLY_VIEWS = [
-  "link",
-  "contacts",
-  "calls",
-  "threads",
-  "missed",
-  "files",
-  "browse",
-  "log",
-  "storage",
-  "bluetooth",
-] as const satisfies readonly (keyof KeptViews)[];
+/**
+ * Whether null is an answer for a kept view. Those for which it is not are asked for as the document is made;
+ * the others once the runtime is known to answer, since only then can a null be believed.
+ */
+const MAY_BE_NULL = {
+  link: false,
+  contacts: false,
+  calls: false,
+  threads: false,
+  missed: false,
+  files: false,
+  browse: false,
+  log: false,
+  storage: false,
+  bluetooth: false,
+  call: true,
+  adbqr: true,
+} as const satisfies Record<keyof KeptViews, boolean>;
+
+const KEPT = Object.keys(MAY_BE_NULL) as (keyof KeptViews)[];
+export const NULLABLE_VIEWS: readonly (keyof KeptViews)[] = KEPT.filter((name) => MAY_BE_NULL[name]);
+export const EARLY_VIEWS: readonly (keyof KeptViews)[] = KEPT.filter((name) => !MAY_BE_NULL[name]);
 
 export interface Views extends KeptViews {
   thread: TextRow[];

@@ -1,6 +1,6 @@
 // Keeps the state's copies of the views up to date.
 import { api } from "../bridge/api";
-import type { KeptViews } from "../bridge/views";
+import { EARLY_VIEWS, type KeptViews, NULLABLE_VIEWS } from "../bridge/views";
 import { Directory } from "../lib/directory";
 import { refreshThread } from "./navigation";
 import { render } from "./redraw";
@@ -28,8 +28,8 @@ const KEEP: { [View in Name]: (view: KeptViews[View]) => void } = {
 };
 
 /** For these null is an answer. For the others it means that the runtime gave none. */
-const NULLABLE: Name[] = ["call", "adbqr"];
-const NEVER_NULL = (Object.keys(KEEP) as Name[]).filter((name) => !NULLABLE.includes(name));
+const NULLABLE = NULLABLE_VIEWS;
+const NEVER_NULL = EARLY_VIEWS;
 
 const changeCount = new Map<Name, number>();
 

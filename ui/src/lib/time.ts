@@ -14,7 +14,10 @@ const shortDate = dateFormat({ month: "short", day: "numeric" });
 const longDate = dateFormat({ month: "long", day: "numeric" });
 const fullDate = dateFormat({ year: "numeric", month: "long", day: "numeric" });
 
-export const timeOf = dateFormat({ hour: "2-digit", minute: "2-digit" });
+/** Most rows' times. */
+export const TIME_OF_DAY: Intl.DateTimeFormatOptions = { hour: "2-digit", minute: "2-digit" };
+
+export const timeOf = dateFormat(TIME_OF_DAY);
 
 /** Equal for two times on the same local day. */
 export function dayKey(ms: number): string {
