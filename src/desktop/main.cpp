@@ -17,9 +17,9 @@ namespace {
 
 constexpr int kStartFailed = 101;
 
-// As the page starts it takes in the phone's lists, megabytes at once: a young generation that holds them
-// spares it the collections that would hold up its first drawing. Ours come first, so that the user's own
-// flags win.
+// As the page starts it takes in the phone's lists, half a megabyte at once: a young generation that holds
+// them spares it the collections that would hold up its first drawing. Ours come first, so that the user's
+// own flags win.
 void give_webview_flags() {
     qputenv("QTWEBENGINE_CHROMIUM_FLAGS",
             "--js-flags=--min-semi-space-size=4 " + qgetenv("QTWEBENGINE_CHROMIUM_FLAGS"));
