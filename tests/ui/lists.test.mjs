@@ -5,7 +5,7 @@ import { withDocument } from "./dom.mjs";
 import { load } from "./load.mjs";
 
 withDocument();
-const { S, drawWith, paneCalls, growShortList } = await load(
+const { S, drawWith, paneCalls, growShortList, firstDrawingShown } = await load(
   "frame/state",
   "frame/redraw",
   "pages/calls",
@@ -38,6 +38,12 @@ test("a long list that ends inside the window grows until it reaches beyond it, 
     calls: Array.from({ length: 50 }, (_, i) => call(i)),
   });
   paneCalls(pane);
+  // The window's first drawing holds what its screen can show, and nothing grows it before it is shown.
+  assert.equal(rows(), Math.ceil(window.innerHeight / 66));
+  cutAt(400);
+  growShortList();
+  assert.equal(rows(), Math.ceil(window.innerHeight / 66));
+  firstDrawingShown();
   assert.equal(rows(), 24);
 
   cutAt(5000);

@@ -2,6 +2,7 @@
 import { api } from "../bridge/api";
 import { EARLY_VIEWS, type KeptViews, NULLABLE_VIEWS } from "../bridge/views";
 import { Directory } from "../lib/directory";
+import { firstDrawingShown } from "../widgets/long_list";
 import { refreshThread } from "./navigation";
 import { render } from "./redraw";
 import { closeGoneContact, S } from "./state";
@@ -85,6 +86,7 @@ function markDrawn(): void {
     channel.port1.onmessage = () => {
       performance.mark("quilm:drawn");
       document.documentElement.classList.add("drawn");
+      firstDrawingShown();
     };
     channel.port2.postMessage(null);
   });

@@ -10,22 +10,39 @@ import { type Content, html } from "../lib/html";
  */
 const FIRST_ROWS = 24;
 const GROWTH = 1.5;
+/** The least height of a list's row, in rows.css. */
+const ROW_PX = 66;
 
-let limit = FIRST_ROWS;
+/**
+ * Null until the window's first drawing has been painted. That drawing holds only the rows that its screen
+ * can show, since it comes before all else: the others follow at once.
+ */
+let limit: number | null = null;
 
 /** How many rows the list on screen may draw. */
 export function rowLimit(): number {
-  return limit;
+  return limit ?? Math.max(1, Math.ceil(window.innerHeight / ROW_PX));
 }
 
+/** From the window's first drawing on: until that is shown, each list holds only what the screen can show. */
 export function setRowLimit(rows = FIRST_ROWS): void {
-  limit = rows;
+  if (limit !== null) {
+    limit = rows;
+  }
+}
+
+/** For once the window's first drawing is on screen: from now on the lists draw as many rows as always. */
+export function firstDrawingShown(): void {
+  if (limit === null) {
+    limit = FIRST_ROWS;
+    render();
+  }
 }
 
 /** Stands where a list of `total` rows was cut off. */
 export function moreMark(total: number): Content {
   return (
-    total > limit &&
+    total > rowLimit() &&
     html`
       <div id="more"></div>
     `
@@ -35,7 +52,7 @@ export function moreMark(total: number): Content {
 function grow(mark: Element, scroller: Element): void {
   const growsUpwards = mark === scroller.firstElementChild;
   const fromBottom = scroller.scrollHeight - scroller.scrollTop;
-  limit = Math.ceil(limit * GROWTH);
+  limit = Math.ceil(rowLimit() * GROWTH);
   render();
   if (growsUpwards) {
     scroller.scrollTop = scroller.scrollHeight - fromBottom;
@@ -54,6 +71,9 @@ function onScroll({ target: scroller }: Event): void {
  * reaches beyond the window. For after a drawing, once it is laid out, and after the window grew.
  */
 export function growShortList(): void {
+  if (limit === null) {
+    return;
+  }
   const mark = $("#more");
   const scroller = mark?.parentElement?.closest(".msgs, .page");
   if (mark && scroller && isNear(mark)) {
