@@ -18,12 +18,18 @@ struct ViewRequest {
     std::promise<Json> reply;
 };
 
+struct ViewTextRequest {
+    std::string what;
+    std::string argument;
+    std::promise<std::string> reply;
+};
+
 struct LogRequest {
     std::promise<std::vector<std::string>> reply;
 };
 
 // Most of what reaches the runtime is an engine input already; the rest it must look at first.
-using RuntimeMsg = std::variant<engine::Input, ble::BleEvent, ViewRequest, LogRequest>;
+using RuntimeMsg = std::variant<engine::Input, ble::BleEvent, ViewRequest, ViewTextRequest, LogRequest>;
 
 // The one way from any other thread to the runtime's.
 using Inbox = Channel<RuntimeMsg>;

@@ -75,6 +75,10 @@ Json RuntimeHandle::view(std::string what, std::string argument) {
     return ask(state_->inbox, ViewRequest{std::move(what), std::move(argument)}).value_or(Json());
 }
 
+std::string RuntimeHandle::view_text(std::string what, std::string argument) {
+    return ask(state_->inbox, ViewTextRequest{std::move(what), std::move(argument)}).value_or("null");
+}
+
 std::optional<std::vector<std::string>> RuntimeHandle::log_lines() {
     return ask(state_->inbox, LogRequest{});
 }

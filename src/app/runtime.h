@@ -36,8 +36,9 @@ public:
 
     void command(Json command);
 
-    // These two wait at most two seconds. With no answer by then, they give null and nothing.
+    // These wait at most two seconds. With no answer by then, they give null and nothing.
     Json view(std::string what, std::string argument = {});
+    std::string view_text(std::string what, std::string argument = {});  // JSON text
     std::optional<std::vector<std::string>> log_lines();
 
     // A contact's photo, straight from the disk.

@@ -85,6 +85,9 @@ void Runtime::receive(RuntimeMsg message) {
             [this](engine::Input& input) { is_storage_retry(input) ? retry_storage() : feed(input); },
             [this](ble::BleEvent& event) { feed(links_.ble_input(std::move(event))); },
             [this](ViewRequest& request) { request.reply.set_value(view(request.what, request.argument)); },
+            [this](ViewTextRequest& request) {
+                request.reply.set_value(view_text(request.what, request.argument));
+            },
             [this](LogRequest& request) { request.reply.set_value(engine_->log_lines()); },
         },
         message);
@@ -103,6 +106,13 @@ Json Runtime::view(std::string_view what, std::string_view argument) const {
         return links_.bluetooth_problem();
     }
     return engine_->view(what, argument);
+}
+
+std::string Runtime::view_text(std::string_view what, std::string_view argument) const {
+    if (what == "storage" || what == "bluetooth") {
+        return json::dump(view(what, argument));
+    }
+    return engine_->view_text(what, argument);
 }
 
 void Runtime::retry_storage() {

@@ -28,6 +28,7 @@ private:
     void receive(RuntimeMsg message);
     void feed(const engine::Input& input);
     Json view(std::string_view what, std::string_view argument) const;
+    std::string view_text(std::string_view what, std::string_view argument) const;
 
     void retry_storage();
     void tend_storage();

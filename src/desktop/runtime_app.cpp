@@ -44,6 +44,10 @@ Json RuntimeApp::view(const std::string& what, const std::string& arg) {
     return runtime_->view(what, arg);
 }
 
+std::string RuntimeApp::view_text(const std::string& what, const std::string& arg) {
+    return runtime_->view_text(what, arg);
+}
+
 std::optional<std::vector<std::string>> RuntimeApp::log_lines() {
     return runtime_->log_lines();
 }

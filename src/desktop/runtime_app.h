@@ -17,6 +17,7 @@ public:
 
     void command(Json command) override;
     Json view(const std::string& what, const std::string& arg) override;
+    std::string view_text(const std::string& what, const std::string& arg) override;
     std::optional<std::vector<std::string>> log_lines() override;
     std::optional<Bytes> photo(const std::string& key) override;
     std::optional<Bytes> thumb(const std::string& id) override;

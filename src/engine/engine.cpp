@@ -34,6 +34,10 @@ Json Engine::view(std::string_view name, std::string_view argument) const {
     return machine_->routes().build_view(name, argument);
 }
 
+std::string Engine::view_text(std::string_view name, std::string_view argument) const {
+    return machine_->routes().write_view(name, argument);
+}
+
 const std::vector<std::string>& Engine::log_lines() const {
     return machine_->turn().log_lines();
 }

@@ -40,6 +40,8 @@ public:
 
     // Null for an unknown name.
     Json view(std::string_view name, std::string_view argument = {}) const;
+    // The same as JSON text, which some views write faster than their values.
+    std::string view_text(std::string_view name, std::string_view argument = {}) const;
 
     // The event log, oldest line first.
     const std::vector<std::string>& log_lines() const;

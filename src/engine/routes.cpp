@@ -25,7 +25,13 @@ void Routes::message(std::string_view kind, Handler handler) {
 }
 
 void Routes::view(std::string_view name, View view) {
+    assert(!text_views_.contains(name));
     enter(views_, name, std::move(view));
+}
+
+void Routes::text_view(std::string_view name, TextView view) {
+    assert(!views_.contains(name));
+    enter(text_views_, name, std::move(view));
 }
 
 void Routes::link_keys(LinkKeys keys) {
@@ -55,8 +61,16 @@ Json Routes::build_view(std::string_view name, std::string_view argument) const 
         }
         return view;
     }
+    if (const auto text = text_views_.find(name); text != text_views_.end()) {
+        return json::parse(text->second(argument)).value_or(Json());
+    }
     const auto entry = views_.find(name);
     return entry == views_.end() ? Json() : entry->second(argument);
+}
+
+std::string Routes::write_view(std::string_view name, std::string_view argument) const {
+    const auto text = text_views_.find(name);
+    return text == text_views_.end() ? json::dump(build_view(name, argument)) : text->second(argument);
 }
 
 }  // namespace quilm::engine

@@ -25,6 +25,8 @@ public:
 
     virtual void command(Json command) = 0;
     virtual Json view(const std::string& what, const std::string& arg) = 0;  // null without an answer
+    // The same as JSON text, which a large view is written as sooner.
+    virtual std::string view_text(const std::string& what, const std::string& arg) = 0;
     virtual std::optional<std::vector<std::string>> log_lines() = 0;
     virtual std::optional<Bytes> photo(const std::string& key) = 0;
     virtual std::optional<Bytes> thumb(const std::string& id) = 0;

@@ -44,8 +44,9 @@ void Shell::add_runtime_commands() {
         "view", {{"what", Text}, {"arg", Text}}, [this](const Json& arguments, Resolver resolve) {
             host_.scheduler.fetch(
                 [this, what = json::text(arguments, "what"), arg = json::text(arguments, "arg")] {
-                    // Written out here: the contacts, at start, would hold the UI thread for milliseconds.
-                    return CommandTable::Reply(CommandTable::JsonText{json::dump(host_.app.view(what, arg))});
+                    // Written out away from the UI thread: the contacts, at start, would hold it for
+                    // milliseconds.
+                    return CommandTable::Reply(CommandTable::JsonText{host_.app.view_text(what, arg)});
                 },
                 std::move(resolve));
         });

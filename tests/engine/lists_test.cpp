@@ -38,6 +38,20 @@ TEST_F(ListsOverBluetooth, ArriveInEveryEnvelope) {
     }
 }
 
+TEST_F(Lists, GiveTheContactsAsTextOfTheSameValue) {
+    // Quotes, a backslash, letters beyond ASCII, a label left empty and a photo.
+    const Json contact{{"id", "7"},
+                       {"n", "Ann \"Jo\" Ögür\\"},
+                       {"p", Json::array({Json::array({"+1 415", ""})})},
+                       {"ph", "0123abcd"}};
+    phone.order({{"do", "load"}, {"contacts", Json::array({contact, {{"n", "Bo"}, {"p", Json::array()}}})}});
+    const std::string text = view_text("contacts");
+    EXPECT_EQ(text, json::dump(view("contacts")));
+    EXPECT_EQ(text, R"([{"id":"7","n":"Ann \"Jo\" Ögür\\","p":[["+1 415",""]],"ph":"0123abcd"},)"
+                    R"({"id":"","n":"Bo","p":[],"ph":null}])");
+    EXPECT_EQ(view_text("no such view"), "null");
+}
+
 TEST_F(Lists, AreNotPiecedTogetherFromTwoLinks) {
     phone.ignore({"contacts_req"});
     phone.send(R"({"t":"contacts","v":"a","pg":0,"pgs":2,"list":[{"p":[]}]})"_json);

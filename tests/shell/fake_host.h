@@ -61,6 +61,9 @@ struct FakeApp final : shell::App {
         held_up_the_ui |= !scheduler.on_worker();
         return views[arg.empty() ? what : what + ":" + arg];
     }
+    std::string view_text(const std::string& what, const std::string& arg) override {
+        return json::dump(view(what, arg));
+    }
     std::optional<std::vector<std::string>> log_lines() override {
         held_up_the_ui |= !scheduler.on_worker();
         return log;

@@ -223,4 +223,8 @@ Result<Saved> Saved::from_json(std::string_view text) {
     return json::read_record<Saved>(text);
 }
 
+std::string contacts_text(const ContactBook& contacts) {
+    return json::write_record(contacts);
+}
+
 }  // namespace quilm::engine

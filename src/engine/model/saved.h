@@ -43,4 +43,7 @@ struct Saved {
     bool operator==(const Saved&) const = default;
 };
 
+// The contacts as the state keeps them, which is also the form of the "contacts" view.
+std::string contacts_text(const ContactBook& contacts);
+
 }  // namespace quilm::engine

@@ -9,6 +9,7 @@
 #include "base/text.h"
 #include "engine/model/numbers.h"
 #include "engine/model/one_time_code.h"
+#include "engine/model/saved.h"
 #include "engine/model/stores.h"
 #include "engine/phone_info.h"
 #include "engine/routes.h"
@@ -103,8 +104,8 @@ void add_store_views(Routes& routes, const Stores& stores, const PhoneInfo& phon
     routes.view("thread",
                 [&](std::string_view peer) { return thread_rows(stores, peer, phone.own_country_code()); });
     routes.view("calls", [&](std::string_view) { return calls_rows(stores, phone.own_country_code()); });
-    routes.view("contacts",
-                [&](std::string_view) { return rows_of(stores.contacts.all(), &Contact::to_json); });
+    // The largest view, which the window asks for as it starts.
+    routes.text_view("contacts", [&](std::string_view) { return contacts_text(stores.contacts); });
     routes.link_keys([&](Json& view) {
         view["sms_shared"] = stores.sms_state_offered;
         view["sms_deletes"] = stores.sms_del_offered;

@@ -58,6 +58,10 @@ Json EngineRig::view(std::string_view name, std::string_view argument) const {
     return engine_->view(name, argument);
 }
 
+std::string EngineRig::view_text(std::string_view name, std::string_view argument) const {
+    return engine_->view_text(name, argument);
+}
+
 std::vector<std::string> EngineRig::changed_views() const {
     std::vector<std::string> views;
     for (const effect::Changed& changed : effects<effect::Changed>()) {

@@ -60,6 +60,7 @@ public:
 
     engine::Engine& engine() { return *engine_; }
     Json view(std::string_view name, std::string_view argument = {}) const;
+    std::string view_text(std::string_view name, std::string_view argument = {}) const;
     const std::vector<std::string>& log() const { return engine_->log_lines(); }
 
     // The effects since the start or the last `clear_effects`.
