@@ -36,6 +36,7 @@ const {
   api,
   onUiEvent,
   EARLY_VIEWS,
+  NULLABLE_VIEWS,
   load: loadViews,
 } = await load("early", "frame/state", "frame/events", "frame/kept_views", "bridge/api", "bridge/views");
 
@@ -54,12 +55,23 @@ const VIEWS = {
 const settle = () => new Promise((resolve) => setTimeout(resolve));
 
 test("the first views are asked for at once, and an event that came meanwhile wins over their answers", async () => {
-  assert.deepEqual(asked, [...EARLY_VIEWS], "each first view is asked for once, before the page's script");
+  assert.deepEqual(
+    asked,
+    [...EARLY_VIEWS, "native_prefs"],
+    "each first view is asked for once, before the page's script",
+  );
   assert.deepEqual(workers, ["times.js?en"]);
 
   publish({ ev: "changed", what: "contacts", data: [contact("Ada", "+14155550100")] });
   api.on(onUiEvent);
   assert.equal(S.contacts.nameOf("+14155550100"), "Ada", "the event that came meanwhile was not handed over");
+  answers.get("link")(VIEWS.link);
+  await settle();
+  assert.deepEqual(
+    asked,
+    [...EARLY_VIEWS, "native_prefs", ...NULLABLE_VIEWS],
+    "the views that may be null were not asked for once the runtime answered",
+  );
   const loaded = loadViews();
 
   answers.get("contacts")([contact("Bruno", "+14155550101")]);
@@ -67,6 +79,7 @@ test("the first views are asked for at once, and an event that came meanwhile wi
     answers.get(what)(view);
   }
   await loaded;
+  assert.deepEqual(asked, [...EARLY_VIEWS, "native_prefs", ...NULLABLE_VIEWS], "the page asked again");
   assert.equal(S.contacts.nameOf("+14155550100"), "Ada", "an answer older than the event replaced it");
   assert.equal(S.contacts.nameOf("+14155550101"), undefined);
   assert.deepEqual(S.link, { paired: true });

@@ -3,7 +3,7 @@
 // format. From the page's main script on, the webview could not start a worker before the first drawing.
 import type { EarlyStart } from "./bridge/api";
 import type { UiEvent } from "./bridge/events";
-import { EARLY_VIEWS } from "./bridge/views";
+import { EARLY_VIEWS, NULLABLE_VIEWS } from "./bridge/views";
 import { localeOf, wantedLanguage } from "./lib/i18n";
 
 const wanted = localeOf(wantedLanguage(localStorage.getItem("lang"), navigator.language));
@@ -11,19 +11,36 @@ const wanted = localeOf(wantedLanguage(localStorage.getItem("lang"), navigator.l
 new Worker(`times.js?${encodeURIComponent([...new Set([wanted, "en"])].join(","))}`);
 
 const answers = new Map<string, Promise<unknown>>();
-for (const what of EARLY_VIEWS) {
-  const answer = window.quilmShell.invoke("view", { what, arg: "" });
+function ask(key: string, question: Promise<unknown>): Promise<unknown> {
   // The page sees the failure, when it takes the answer.
-  answer.catch(() => {});
-  answers.set(what, answer);
+  question.catch(() => {});
+  answers.set(key, question);
+  return question;
 }
+const askView = (what: string) => ask(what, window.quilmShell.invoke("view", { what, arg: "" }));
+
+// A null answer to one of these means that the runtime did not answer in time.
+const answered = EARLY_VIEWS.map((what) => askView(what).then((view) => view ?? Promise.reject()));
+// The shell's own settings, which the first drawing waits for as well.
+const NATIVE_PREFS = "native_prefs";
+ask(NATIVE_PREFS, window.quilmShell.invoke(NATIVE_PREFS, {}));
+// For these null is an answer, to be believed only once the runtime is known to answer.
+void Promise.any(answered).then(
+  () => NULLABLE_VIEWS.forEach(askView),
+  () => {},
+);
 
 const meanwhile: UiEvent[] = [];
 let handOver: ((event: UiEvent) => void) | null = null;
 window.quilmShell.listen("quilm", (event) => {
   // A copy that an event brought is at least as new as the answer to a question asked before it.
-  if (event.ev === "changed" && event.data !== null && answers.has(event.what)) {
+  const nullable: readonly string[] = NULLABLE_VIEWS;
+  const copy = event.ev === "changed" && (event.data !== null || nullable.includes(event.what));
+  if (copy && answers.has(event.what)) {
     answers.set(event.what, Promise.resolve(event.data));
+  } else if (event.ev === NATIVE_PREFS) {
+    // Changed since it was asked for: the page asks anew.
+    answers.delete(NATIVE_PREFS);
   }
   if (handOver) {
     handOver(event);

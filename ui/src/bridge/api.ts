@@ -4,7 +4,7 @@ import type { Autostart, NativePrefs, Views } from "./views";
 
 /** What the page asked for before its own scripts ran, and what native code told it meanwhile. */
 export interface EarlyStart {
-  /** The answer to an early question for a view, once: later ones are asked anew. */
+  /** The answer to an early question for a view or the native settings, once: later ones are asked anew. */
   take(what: string): Promise<unknown> | undefined;
   /** Hands over the events that came meanwhile, then those that follow. */
   listen(handler: (event: UiEvent) => void): void;
@@ -78,7 +78,11 @@ export const api = {
   native: (labels: Record<string, string>) => post("set_native_labels", { labels }),
   updateOpen: () => post("update_open"),
   licences: () => post("licences_show"),
-  nativePrefs: () => invoke<NativePrefs>("native_prefs").catch(() => null),
+  nativePrefs: () =>
+    (
+      (window.quilmEarly?.take("native_prefs") as Promise<NativePrefs> | undefined) ??
+      invoke<NativePrefs>("native_prefs")
+    ).catch(() => null),
   requestNotifications: () => invoke("request_notifications").catch(() => null),
   setAutostart: (on: boolean) => invoke<Autostart>("set_autostart", { on }).catch(() => null),
   broadcastPrefs: () => post("broadcast_prefs"),
