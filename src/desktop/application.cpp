@@ -53,8 +53,9 @@ std::optional<QStringList> installed_font_families() {
 
 }  // namespace
 
-Application::Application(shell::Folders folders, const shell::Assets& assets, const QImage& icon)
+Application::Application(shell::Folders folders, const shell::Assets& assets, std::shared_future<QImage> icon)
     : folders_(std::move(folders)),
+      icon_(std::move(icon)),
       installed_fonts_(std::async(std::launch::async, installed_font_families)),
       scheduler_(kMaxWorkers),
       thumb_workers_(kMaxThumbWorkers),
@@ -67,10 +68,10 @@ Application::Application(shell::Folders folders, const shell::Assets& assets, co
       bridge_(std::bind_front(&shell::Shell::invoke, &shell_)),
       profile_(folders_.data / "webview", schemes_, gate_),
       page_(profile_, bridge_),
-      window_(page_, icon),
+      window_(page_, icon_.get()),
       toasts_(make_toast_center(tray_)),
       shell_({app_, scheduler_, window_, bridge_, tray_, opener_, *toasts_, [this] { quit(); }},
-             shell_config(folders_, icon)) {
+             shell_config(folders_, icon_.get())) {
     connect_to_shell();
     for (const app::UiEvent& event : std::exchange(early_events_, {})) {
         shell_.on_engine_event(event);
@@ -93,6 +94,9 @@ Application::~Application() {
 }
 
 Result<void> Application::start() {
+    if (icon_.get().isNull()) {
+        return fail("the app has no icon");
+    }
     return runtime_started_.map([this] {
         if (const auto families = installed_fonts_.get()) {
             page_.tell_installed_fonts(*families);

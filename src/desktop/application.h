@@ -24,7 +24,8 @@ namespace quilm::desktop {
 // The running program: the shell, joined to Qt on one side and to the runtime on the other.
 class Application {
 public:
-    Application(shell::Folders folders, const shell::Assets& assets, const QImage& icon);
+    // The icon may still be on its way: it is first needed once the webview has been set up.
+    Application(shell::Folders folders, const shell::Assets& assets, std::shared_future<QImage> icon);
     ~Application();
 
     // Shows the window, once the runtime has started.
@@ -40,6 +41,7 @@ private:
     void stop();
 
     shell::Folders folders_;
+    std::shared_future<QImage> icon_;
     // Looked up beside the webview's setup, which takes longer.
     std::future<std::optional<QStringList>> installed_fonts_;
     QtScheduler scheduler_;

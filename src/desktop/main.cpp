@@ -1,5 +1,6 @@
 #include <cstdio>
 #include <cstdlib>
+#include <future>
 
 #include <fmt/core.h>
 #include <QApplication>
@@ -64,11 +65,9 @@ Result<int> run() {
     }
 
     const shell::Assets assets(embedded_assets());
-    const QImage icon = load_icon(assets);
-    if (icon.isNull()) {
-        return fail("the app has no icon");
-    }
-    Application application(*folders, assets, icon);
+    // Its first decoding loads Qt's picture plugins: milliseconds, best spent beside the webview's setup.
+    std::shared_future<QImage> icon = std::async(std::launch::async, [&assets] { return load_icon(assets); });
+    Application application(*folders, assets, std::move(icon));
     QObject::connect(&instance, &SingleInstance::launched_again, [&] { application.show_main_window(); });
 
     const auto termination = os::TerminationWatch::start([&] { application.quit(); });
