@@ -17,7 +17,8 @@ import {
 import { TWO_NETWORKS } from "../../tests/e2e/support/paths.mjs";
 import { cpuPercent, familyCpu, familyPssMb } from "./processes.mjs";
 
-const START_ROUNDS = 5;
+// Single starts spread by up to 50 ms on a shared machine: the medians of five moved the ratio by a tenth.
+const START_ROUNDS = 11;
 const TEXT_ROUNDS = 10;
 /** Longer than the program waits between two saves, so that each text pays for one, as most do. */
 const BETWEEN_TEXTS_MS = 2100;
