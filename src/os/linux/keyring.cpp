@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <type_traits>
 
 #include <libsecret/secret.h>
 
@@ -81,14 +82,14 @@ std::optional<Secret> load_secret() {
 }
 
 // Null where libsecret is missing, which is a computer without a keyring to use.
-const Secret* secret() {
+const Secret* libsecret() {
     static const std::optional<Secret> loaded = load_secret();
     return loaded ? &*loaded : nullptr;
 }
 
-// Only once `secret()` has been found.
+// Only once `libsecret()` has been found.
 const Secret& lib() {
-    return *secret();
+    return *libsecret();
 }
 
 template <auto release>
@@ -248,11 +249,11 @@ private:
 }  // namespace
 
 Result<Contents> look(const KeyAccess& access) {
-    return secret() ? Session(access).look() : Contents{};
+    return libsecret() ? Session(access).look() : Contents{};
 }
 
 Result<void> store(const Key& key, const KeyAccess& access) {
-    return secret() ? Session(access).store(key) : fail("there is no keyring");
+    return libsecret() ? Session(access).store(key) : fail("there is no keyring");
 }
 
 }  // namespace quilm::os::keyring
