@@ -98,21 +98,24 @@ void Runtime::feed(const engine::Input& input) {
     links_.bluetooth_fallback();
 }
 
-Json Runtime::view(std::string_view what, std::string_view argument) const {
+std::optional<Json> Runtime::own_view(std::string_view what) const {
     if (what == "storage") {
         return storage_.status();
     }
     if (what == "bluetooth") {
         return links_.bluetooth_problem();
     }
-    return engine_->view(what, argument);
+    return std::nullopt;
+}
+
+Json Runtime::view(std::string_view what, std::string_view argument) const {
+    auto own = own_view(what);
+    return own ? std::move(*own) : engine_->view(what, argument);
 }
 
 std::string Runtime::view_text(std::string_view what, std::string_view argument) const {
-    if (what == "storage" || what == "bluetooth") {
-        return json::dump(view(what, argument));
-    }
-    return engine_->view_text(what, argument);
+    const auto own = own_view(what);
+    return own ? json::dump(*own) : engine_->view_text(what, argument);
 }
 
 void Runtime::retry_storage() {

@@ -27,6 +27,8 @@ private:
     void start_engine(const std::optional<Bytes>& saved);
     void receive(RuntimeMsg message);
     void feed(const engine::Input& input);
+    // The views that the runtime keeps itself, rather than its engine.
+    std::optional<Json> own_view(std::string_view what) const;
     Json view(std::string_view what, std::string_view argument) const;
     std::string view_text(std::string_view what, std::string_view argument) const;
 
