@@ -55,7 +55,8 @@ await Promise.all([
     outdir: outDir,
     bundle: true,
     minify: true,
-    charset: "utf8",
+    // A script with a single letter beyond ASCII is held as two bytes a letter, and read and compiled slower.
+    charset: "ascii",
     target: "chrome102",
     plugins: [softDisc],
   }),

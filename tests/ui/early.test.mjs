@@ -13,7 +13,7 @@ let publish;
 window.quilmShell = {
   invoke(name, args) {
     asked.push(name === "view" ? args.what : name);
-    if (name !== "view" || ["call", "adbqr", "thread"].includes(args.what)) {
+    if (name !== "view" || ["call", "thread"].includes(args.what)) {
       return Promise.resolve(null);
     }
     return new Promise((resolve) => answers.set(args.what, resolve));
@@ -22,6 +22,9 @@ window.quilmShell = {
     publish = handler;
   },
 };
+// The shell answers null once it has waited two seconds for the runtime.
+let clock = 0;
+Object.defineProperty(performance, "now", { value: () => clock, configurable: true });
 // Nothing is drawn here, and the mark of a first drawing would hold a message port open.
 globalThis.requestAnimationFrame = () => 0;
 const workers = [];
@@ -55,31 +58,29 @@ const VIEWS = {
 const settle = () => new Promise((resolve) => setTimeout(resolve));
 
 test("the first views are asked for at once, and an event that came meanwhile wins over their answers", async () => {
-  assert.deepEqual(
-    asked,
-    [...EARLY_VIEWS, "native_prefs"],
-    "each first view is asked for once, before the page's script",
-  );
+  const early = [...EARLY_VIEWS, ...NULLABLE_VIEWS, "native_prefs"];
+  assert.deepEqual(asked, early, "each first view is asked for once, before the page's script");
   assert.deepEqual(workers, ["times.js?en"]);
 
   publish({ ev: "changed", what: "contacts", data: [contact("Ada", "+14155550100")] });
   api.on(onUiEvent);
   assert.equal(S.contacts.nameOf("+14155550100"), "Ada", "the event that came meanwhile was not handed over");
-  answers.get("link")(VIEWS.link);
-  await settle();
-  assert.deepEqual(
-    asked,
-    [...EARLY_VIEWS, "native_prefs", ...NULLABLE_VIEWS],
-    "the views that may be null were not asked for once the runtime answered",
-  );
   const loaded = loadViews();
 
   answers.get("contacts")([contact("Bruno", "+14155550101")]);
   for (const [what, view] of Object.entries(VIEWS)) {
     answers.get(what)(view);
   }
+  // A null as late as the shell's own may mean that the runtime did not answer: that view is asked again.
+  clock += 2000;
+  answers.get("adbqr")(null);
+  await settle();
+  assert.deepEqual(asked, [...early, "adbqr"], "a late null was believed, or a quick one was not");
+  const code = { code: "QUILM-1" };
+  answers.get("adbqr")(code);
   await loaded;
-  assert.deepEqual(asked, [...EARLY_VIEWS, "native_prefs", ...NULLABLE_VIEWS], "the page asked again");
+  assert.equal(S.call, null);
+  assert.deepEqual(S.adbqr, code);
   assert.equal(S.contacts.nameOf("+14155550100"), "Ada", "an answer older than the event replaced it");
   assert.equal(S.contacts.nameOf("+14155550101"), undefined);
   assert.deepEqual(S.link, { paired: true });

@@ -10,25 +10,39 @@ const wanted = localeOf(wantedLanguage(localStorage.getItem("lang"), navigator.l
 // English too: the page falls back to it where it has no table for the language asked for.
 new Worker(`times.js?${encodeURIComponent([...new Set([wanted, "en"])].join(","))}`);
 
+/**
+ * The shell answers null for a view that the runtime has not answered within two seconds. A null that came
+ * well within them is the runtime's own.
+ */
+const BELIEVED_WITHIN_MS = 1500;
+
 const answers = new Map<string, Promise<unknown>>();
-function ask(key: string, question: Promise<unknown>): Promise<unknown> {
-  // The page sees the failure, when it takes the answer.
+// A question that fails is asked anew by the page, when it takes the answer.
+function ask(key: string, question: Promise<unknown>): void {
   question.catch(() => {});
   answers.set(key, question);
-  return question;
 }
-const askView = (what: string) => ask(what, window.quilmShell.invoke("view", { what, arg: "" }));
+const askView = (what: string) => window.quilmShell.invoke("view", { what, arg: "" });
 
-// A null answer to one of these means that the runtime did not answer in time.
-const answered = EARLY_VIEWS.map((what) => askView(what).then((view) => view ?? Promise.reject()));
+// These are never null of themselves.
+for (const what of EARLY_VIEWS) {
+  ask(
+    what,
+    askView(what).then((view) => view ?? Promise.reject()),
+  );
+}
+for (const what of NULLABLE_VIEWS) {
+  const asked = performance.now();
+  ask(
+    what,
+    askView(what).then((view) =>
+      view !== null || performance.now() - asked < BELIEVED_WITHIN_MS ? view : Promise.reject(),
+    ),
+  );
+}
 // The shell's own settings, which the first drawing waits for as well.
 const NATIVE_PREFS = "native_prefs";
 ask(NATIVE_PREFS, window.quilmShell.invoke(NATIVE_PREFS, {}));
-// For these null is an answer, to be believed only once the runtime is known to answer.
-void Promise.any(answered).then(
-  () => NULLABLE_VIEWS.forEach(askView),
-  () => {},
-);
 
 const meanwhile: UiEvent[] = [];
 let handOver: ((event: UiEvent) => void) | null = null;

@@ -45,10 +45,11 @@ function post(name: string, args: object = {}): void {
 
 /** A view, or null when the runtime does not answer in time. */
 function view<Name extends keyof Views>(what: Name, arg = ""): Promise<Views[Name] | null> {
-  const early = arg === "" ? window.quilmEarly?.take(what) : undefined;
-  return ((early as Promise<Views[Name] | null>) ?? invoke<Views[Name] | null>("view", { what, arg })).catch(
-    () => null,
-  );
+  const ask = () => invoke<Views[Name] | null>("view", { what, arg });
+  const early =
+    arg === "" ? (window.quilmEarly?.take(what) as Promise<Views[Name] | null> | undefined) : undefined;
+  // An early question that failed is asked anew.
+  return (early ? early.catch(ask) : ask()).catch(() => null);
 }
 
 /** A view that is never null of itself, asked for until the runtime answers. */
