@@ -38,7 +38,7 @@ const {
   S,
   api,
   onUiEvent,
-  EARLY_VIEWS,
+  NEVER_NULL_VIEWS,
   NULLABLE_VIEWS,
   load: loadViews,
 } = await load("early", "frame/state", "frame/events", "frame/kept_views", "bridge/api", "bridge/views");
@@ -58,7 +58,7 @@ const VIEWS = {
 const settle = () => new Promise((resolve) => setTimeout(resolve));
 
 test("the first views are asked for at once, and an event that came meanwhile wins over their answers", async () => {
-  const early = [...EARLY_VIEWS, ...NULLABLE_VIEWS, "native_prefs"];
+  const early = [...NEVER_NULL_VIEWS, ...NULLABLE_VIEWS, "native_prefs"];
   assert.deepEqual(asked, early, "each first view is asked for once, before the page's script");
   assert.deepEqual(workers, ["times.js?en"]);
 

@@ -3,7 +3,7 @@
 // format. From the page's main script on, the webview could not start a worker before the first drawing.
 import type { EarlyStart } from "./bridge/api";
 import type { UiEvent } from "./bridge/events";
-import { EARLY_VIEWS, NULLABLE_VIEWS } from "./bridge/views";
+import { NEVER_NULL_VIEWS, NULLABLE_VIEWS } from "./bridge/views";
 import { localeOf, wantedLanguage } from "./lib/i18n";
 
 const wanted = localeOf(wantedLanguage(localStorage.getItem("lang"), navigator.language));
@@ -25,7 +25,7 @@ function ask(key: string, question: Promise<unknown>): void {
 const askView = (what: string) => window.quilmShell.invoke("view", { what, arg: "" });
 
 // These are never null of themselves.
-for (const what of EARLY_VIEWS) {
+for (const what of NEVER_NULL_VIEWS) {
   ask(
     what,
     askView(what).then((view) => view ?? Promise.reject()),

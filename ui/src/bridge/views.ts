@@ -176,8 +176,8 @@ export interface KeptViews {
 }
 
 /**
- * Whether null is an answer for a kept view. Those for which it is not are asked for as the document is made;
- * the others once the runtime is known to answer, since only then can a null be believed.
+ * Whether null is an answer for a kept view. For the others a null means that the runtime did not answer in
+ * time; for these it may mean that too, unless it came sooner than the shell gives up.
  */
 const MAY_BE_NULL = {
   link: false,
@@ -196,7 +196,7 @@ const MAY_BE_NULL = {
 
 const KEPT = Object.keys(MAY_BE_NULL) as (keyof KeptViews)[];
 export const NULLABLE_VIEWS: readonly (keyof KeptViews)[] = KEPT.filter((name) => MAY_BE_NULL[name]);
-export const EARLY_VIEWS: readonly (keyof KeptViews)[] = KEPT.filter((name) => !MAY_BE_NULL[name]);
+export const NEVER_NULL_VIEWS: readonly (keyof KeptViews)[] = KEPT.filter((name) => !MAY_BE_NULL[name]);
 
 export interface Views extends KeptViews {
   thread: TextRow[];

@@ -1,6 +1,6 @@
 // Keeps the state's copies of the views up to date.
 import { api } from "../bridge/api";
-import { EARLY_VIEWS, type KeptViews, NULLABLE_VIEWS } from "../bridge/views";
+import { type KeptViews, NEVER_NULL_VIEWS as NEVER_NULL, NULLABLE_VIEWS as NULLABLE } from "../bridge/views";
 import { Directory } from "../lib/directory";
 import { firstDrawingShown } from "../widgets/long_list";
 import { refreshThread } from "./navigation";
@@ -27,10 +27,6 @@ const KEEP: { [View in Name]: (view: KeptViews[View]) => void } = {
   call: (call) => Object.assign(S, { call }, !call && { callKeypad: false }),
   adbqr: (adbqr) => (S.adbqr = adbqr),
 };
-
-/** For these null is an answer. For the others it means that the runtime gave none. */
-const NULLABLE = NULLABLE_VIEWS;
-const NEVER_NULL = EARLY_VIEWS;
 
 const changeCount = new Map<Name, number>();
 
