@@ -68,6 +68,7 @@ Application::Application(shell::Folders folders, const shell::Assets& assets, st
       bridge_(std::bind_front(&shell::Shell::invoke, &shell_)),
       profile_(folders_.data / "webview", schemes_, gate_),
       page_(profile_, bridge_),
+      page_loading_(start_loading(assets)),
       window_(page_, icon_.get()),
       toasts_(make_toast_center(tray_)),
       shell_({app_, scheduler_, window_, bridge_, tray_, opener_, *toasts_, [this] { quit(); }},
@@ -78,11 +79,7 @@ Application::Application(shell::Folders folders, const shell::Assets& assets, st
     }
     shell_built_ = true;
 
-    page_.set_system_theme(theme_.dark());
     QObject::connect(&theme_, &SystemTheme::changed, &page_, &WebPage::set_system_theme);
-    if (const auto early = assets.serve("/early.js")) {
-        page_.run_before_every_load("early", to_qt(early->body));
-    }
     follow_desktop_settings(theme_);
 
     // When the session ends, this signal may be the last that the process sees.
@@ -97,12 +94,21 @@ Result<void> Application::start() {
     if (icon_.get().isNull()) {
         return fail("the app has no icon");
     }
-    return runtime_started_.map([this] {
+    return page_loading_.map([this] { show_main_window(); });
+}
+
+// Without the runtime there is nothing to show, and the program ends.
+Result<void> Application::start_loading(const shell::Assets& assets) {
+    return runtime_started_.map([&] {
+        // The scripts go in first, as they are run at every load, this first one included.
+        page_.set_system_theme(theme_.dark());
+        if (const auto early = assets.serve("/early.js")) {
+            page_.run_before_every_load("early", to_qt(early->body));
+        }
         if (const auto families = installed_fonts_.get()) {
             page_.tell_installed_fonts(*families);
         }
         page_.load(main_page_address());
-        show_main_window();
     });
 }
 

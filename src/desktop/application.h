@@ -36,6 +36,7 @@ public:
     void quit();
 
 private:
+    Result<void> start_loading(const shell::Assets& assets);
     void on_engine_event(const app::UiEvent& event);
     void connect_to_shell();
     void stop();
@@ -58,9 +59,11 @@ private:
     Bridge bridge_;
     WebProfile profile_;
     WebPage page_;
+    SystemTheme theme_;
+    // Begun before the window and the tray are made: the webview starts the page's process meanwhile.
+    Result<void> page_loading_;
     WebWindow window_;
 
-    SystemTheme theme_;
     TrayIcon tray_;
     SystemOpener opener_;
     std::unique_ptr<toast::Center> toasts_;

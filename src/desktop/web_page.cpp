@@ -59,7 +59,10 @@ WebPage::WebPage(WebProfile& profile, Bridge& bridge) : QWebEnginePage(&profile)
 void WebPage::set_system_theme(bool dark) {
     const QString script = QString(kThemeScript).arg(dark ? "dark" : "light");
     run_before_every_load("theme", script);
-    runJavaScript(script);
+    // Before the first load there is no page to tell, and asking would hold up the start by milliseconds.
+    if (!url().isEmpty()) {
+        runJavaScript(script);
+    }
     setBackgroundColor(dark ? Qt::black : Qt::white);
 }
 
