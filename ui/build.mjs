@@ -49,6 +49,7 @@ await Promise.all([
     entryPoints: {
       app: join(here, "src/main.ts"),
       early: join(here, "src/early.ts"),
+      fonts: join(here, "src/fonts_worker.ts"),
       style: join(here, "styles/style.css"),
       times: join(here, "src/times_worker.ts"),
     },

@@ -60,7 +60,7 @@ const settle = () => new Promise((resolve) => setTimeout(resolve));
 test("the first views are asked for at once, and an event that came meanwhile wins over their answers", async () => {
   const early = [...NEVER_NULL_VIEWS, ...NULLABLE_VIEWS, "native_prefs"];
   assert.deepEqual(asked, early, "each first view is asked for once, before the page's script");
-  assert.deepEqual(workers, ["times.js?en"]);
+  assert.deepEqual(workers, ["fonts.js", "times.js?en"]);
 
   publish({ ev: "changed", what: "contacts", data: [contact("Ada", "+14155550100")] });
   api.on(onUiEvent);

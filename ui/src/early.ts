@@ -1,11 +1,13 @@
 // Run by the shell as the document is made, before the page's own scripts. What it sets going goes on while
-// they load and run: the runtime makes the views that the first drawing needs, and a worker the first time
-// format. From the page's main script on, the webview could not start a worker before the first drawing.
+// they load and run: the runtime makes the views that the first drawing needs, and two workers the first time
+// format and the fonts. From the page's main script on, the webview could not start a worker before the first
+// drawing.
 import type { EarlyStart } from "./bridge/api";
 import type { UiEvent } from "./bridge/events";
 import { NEVER_NULL_VIEWS, NULLABLE_VIEWS } from "./bridge/views";
 import { localeOf, wantedLanguage } from "./lib/i18n";
 
+new Worker("fonts.js");
 const wanted = localeOf(wantedLanguage(localStorage.getItem("lang"), navigator.language));
 // English too: the page falls back to it where it has no table for the language asked for.
 new Worker(`times.js?${encodeURIComponent([...new Set([wanted, "en"])].join(","))}`);
