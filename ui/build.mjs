@@ -5,6 +5,7 @@ import { fileURLToPath } from "node:url";
 
 import { build } from "esbuild";
 
+import { fontStacksOf } from "./font_stacks.mjs";
 import { softDiscPng } from "./soft_disc.mjs";
 import { readLocales, tableFaults, tableScript } from "./text_table.mjs";
 
@@ -59,6 +60,7 @@ await Promise.all([
     // A script with a single letter beyond ASCII is held as two bytes a letter, and read and compiled slower.
     charset: "ascii",
     target: "chrome102",
+    define: { FONT_STACKS: JSON.stringify(await fontStacksOf(join(here, "styles/tokens.css"))) },
     plugins: [softDisc],
   }),
   writeFile(join(outDir, "i18n.js"), tableScript(table)),

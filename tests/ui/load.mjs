@@ -2,6 +2,7 @@ import { fileURLToPath } from "node:url";
 
 import { build } from "esbuild";
 
+import { fontStacksOf } from "../../ui/font_stacks.mjs";
 import { readLocales } from "../../ui/text_table.mjs";
 
 const ui = (path) => fileURLToPath(new URL(`../../ui/${path}`, import.meta.url));
@@ -13,6 +14,7 @@ export async function load(...modules) {
     stdin: { contents: modules.map((name) => `export * from "./${name}";`).join(""), resolveDir: ui("src") },
     bundle: true,
     format: "esm",
+    define: { FONT_STACKS: JSON.stringify(await fontStacksOf(ui("styles/tokens.css"))) },
     write: false,
   });
   return import(`data:text/javascript;base64,${Buffer.from(outputFiles[0].contents).toString("base64")}`);

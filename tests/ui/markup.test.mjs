@@ -57,6 +57,8 @@ test("takes initials from the first two words that start with a letter", () => {
     "sara محمدی": "S",
     "𐐨x": "𐐀",
     "+1 415": "",
+    "ann\tlee": "AL",
+    "o'neil (bob) dylan": "OD",
   };
   for (const [name, initials] of Object.entries(cases)) {
     assert.equal(initialsOf(name), initials, name);

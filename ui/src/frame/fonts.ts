@@ -8,7 +8,9 @@ declare global {
   }
 }
 
-const STACKS = ["--font", "--emojiFont"];
+/** The style sheet's font stacks by custom property, put in when the pages are built. */
+declare const FONT_STACKS: Readonly<Record<string, string>>;
+
 const GENERIC = new Set([
   "serif",
   "sans-serif",
@@ -38,9 +40,7 @@ export function trimFontStacks(): void {
   if (!installed) {
     return;
   }
-  const root = document.documentElement;
-  const style = getComputedStyle(root);
-  for (const stack of STACKS) {
-    root.style.setProperty(stack, installedOnly(style.getPropertyValue(stack), installed));
+  for (const [name, stack] of Object.entries(FONT_STACKS)) {
+    document.documentElement.style.setProperty(name, installedOnly(stack, installed));
   }
 }

@@ -1,4 +1,4 @@
-import type { Contact } from "../bridge/views";
+import type { Contact, LabelledNumber } from "../bridge/views";
 import { loc } from "./i18n";
 import { digits, matchNumber } from "./numbers";
 
@@ -28,17 +28,21 @@ export class Directory {
 
   private get byNumber(): Map<number, Contact> {
     if (!this.numberIndex) {
-      this.numberIndex = new Map();
-      const index = this.numberIndex;
-      // Not for-of: at start this runs cold, where each for-of walks an iterator, and that took most of the time.
-      this.contacts.forEach((contact) =>
-        contact.p.forEach((entry) => {
-          const key = matchNumber(entry[0]);
+      const index = new Map<number, Contact>();
+      // Indexed loops: at start this runs uncompiled, where for-of walks an iterator and forEach calls a function
+      // for each of thousands of numbers, and either took most of the time.
+      const contacts = this.contacts;
+      for (let i = 0; i < contacts.length; ++i) {
+        const contact = contacts[i] as Contact;
+        const numbers = contact.p;
+        for (let j = 0; j < numbers.length; ++j) {
+          const key = matchNumber((numbers[j] as LabelledNumber)[0]);
           if (key >= 0 && !index.has(key)) {
             index.set(key, contact);
           }
-        }),
-      );
+        }
+      }
+      this.numberIndex = index;
     }
     return this.numberIndex;
   }

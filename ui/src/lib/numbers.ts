@@ -30,12 +30,14 @@ export function digits(text: string): string {
  * string, as the contacts' index makes thousands of them before the first drawing.
  */
 export function matchNumber(number: string): number {
-  // Not destructured, which walks an iterator when cold.
+  // Not destructured, which walks an iterator when cold, and with the ASCII digits tried in line: this runs
+  // uncompiled, where each call of a function costs more than the test it makes.
   let value = 0;
   let scale = 1;
   let count = 0;
   for (let i = number.length - 1; i >= 0 && count < MATCHED_DIGITS; --i) {
-    const digit = digitValue(number.charCodeAt(i));
+    const code = number.charCodeAt(i);
+    const digit = code >= 0x30 && code <= 0x39 ? code - 0x30 : code < 0x80 ? -1 : digitValue(code);
     if (digit >= 0) {
       value += digit * scale;
       scale *= 10;
@@ -56,7 +58,18 @@ export function keyOf(number: string): string {
 }
 
 export function hasLetter(text: string): boolean {
-  return /\p{L}/u.test(text);
+  // ASCII first: most names and every number are ASCII, and the letter class of all scripts is costly to build
+  // when first used, which is before the first drawing.
+  let ascii = true;
+  for (let i = 0; i < text.length; ++i) {
+    const code = text.charCodeAt(i);
+    const lower = code | 0x20;
+    if (lower >= 0x61 && lower <= 0x7a) {
+      return true;
+    }
+    ascii &&= code < 0x80;
+  }
+  return !ascii && /\p{L}/u.test(text);
 }
 
 /** False for a sender's name such as "Bank24": a text or a call to it would go to its digits, or nowhere. */

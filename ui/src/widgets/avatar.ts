@@ -17,12 +17,25 @@ export function gradOf(key: string): string {
   if (!hasLetter(key)) {
     return GREY;
   }
-  const hash = utf8.encode(key).reduce((hash, byte) => Math.imul(hash ^ byte, FNV_PRIME) >>> 0, FNV_BASIS);
+  const bytes = utf8.encode(key);
+  let hash = FNV_BASIS;
+  for (let i = 0; i < bytes.length; ++i) {
+    hash = Math.imul(hash ^ (bytes[i] as number), FNV_PRIME) >>> 0;
+  }
   return GRADS[hash % GRADS.length] ?? GREY;
 }
 
+/** The letters that begin the words of a name, in order. */
+function wordStarts(name: string): readonly string[] {
+  if (!/^[\x00-\x7f]*$/.test(name)) {
+    return name.match(/(?<!\S)\p{L}/gu) ?? [];
+  }
+  // The letter class of all scripts is costly to build when first used, which is before the first drawing.
+  return name.match(/(?<![^\t-\r ])[A-Za-z]/g) ?? [];
+}
+
 export function initialsOf(name: string): string {
-  const [first = "", second = ""] = name.match(/(?<!\S)\p{L}/gu) ?? [];
+  const [first = "", second = ""] = wordStarts(name);
   const isAscii = (letter: string) => letter < "\x80";
   if (!second || isAscii(first) !== isAscii(second)) {
     return first.toUpperCase();
