@@ -2,8 +2,6 @@
 
 #include <utility>
 
-#include <QFile>
-
 #include "desktop/convert.h"
 #include "desktop/embedded.h"
 
@@ -12,9 +10,7 @@ namespace quilm::desktop {
 Bridge::Bridge(Invoke invoke) : invoke_(std::move(invoke)) {}
 
 QString Bridge::page_script() {
-    QFile channel(":/qtwebchannel/qwebchannel.js");
-    channel.open(QIODevice::ReadOnly);
-    return "(() => {\n" + channel.readAll() + to_qt(embedded_bridge_script()) + "})();";
+    return "(() => {\n" + to_qt(embedded_bridge_script()) + "})();";
 }
 
 void Bridge::send_event(const Json& event) {

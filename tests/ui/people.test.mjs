@@ -24,6 +24,11 @@ const names = (found) => found.map((entry) => entry.n);
 test("matches long numbers by their last nine digits and short ones whole", () => {
   for (const [a, b, same] of [
     ["+1 415 555 0100", "(415) 555-0100", true],
+    ["+14155550100", "415 555 0100", true],
+    ["0123456789", "٠١٢٣٤٥٦٧٨٩", true],
+    ["123456789", "0123456789", true],
+    ["123456789", "12345678", false],
+    ["+1415555010x", "4155550100", false],
     ["٠٩١٢٣٤٥٦٧٨٩", "+98 ۹۱۲ ۳۴۵ ۶۷۸۹", true],
     ["5550100", "15550100", false],
     ["123", "123", true],

@@ -1,4 +1,14 @@
-// The page's half of the bridge. It runs before the page's own scripts, with Qt's QWebChannel in scope.
+// The page's half of the bridge. It speaks Qt's web channel protocol itself, for the one object that the shell
+// publishes: a general client would build a proxy of every member of it before the first call, and take each
+// message through layers that the page's start then waits for.
+
+const SIGNAL = 1;
+const INIT = 3;
+const IDLE = 4;
+const INVOKE = 6;
+const CONNECT = 7;
+const RESPONSE = 10;
+const OBJECT = "bridge";
 
 const listeners = [];
 const pendingCalls = new Map();
@@ -17,44 +27,49 @@ function deliver(channel, json) {
 
 // The native side answers whichever page is loaded by then, so a page that loaded again can get the answers to
 // its predecessor's requests, whose numbers it uses too. Each load tags its own, and drops all others.
-const RESPONSE = 10;
 const load = `${performance.timeOrigin}:${Math.random()}/`;
-const transport = {
-    send(json) {
-        const message = JSON.parse(json);
-        if ("id" in message) message.id = load + message.id;
-        qt.webChannelTransport.send(JSON.stringify(message));
-    },
-};
+const send = (message) => qt.webChannelTransport.send(JSON.stringify(message));
+
+let handlers = null;
+let isConnected = false;
+let connect;
+const connected = new Promise((resolve) => (connect = resolve));
+
 qt.webChannelTransport.onmessage = ({ data }) => {
     const message = typeof data === "string" ? JSON.parse(data) : data;
-    if (message.type === RESPONSE) {
-        if (!String(message.id).startsWith(load)) return;
-        message.id = Number(message.id.slice(load.length));
+    if (message.type === SIGNAL && message.object === OBJECT) {
+        handlers?.get(message.signal)?.(...message.args);
+    } else if (message.type === RESPONSE && message.id === `${load}init`) {
+        const indexOf = (name) => message.data[OBJECT].signals.find(([signal]) => signal === name)[1];
+        handlers = new Map([
+            [indexOf("replied"), settle],
+            [indexOf("published"), deliver],
+        ]);
+        for (const signal of handlers.keys()) send({ type: CONNECT, object: OBJECT, signal });
+        send({ type: IDLE });
+        isConnected = true;
+        connect();
     }
-    transport.onmessage({ data: message });
+    // Other responses are those to calls, whose answers come by the signal "replied".
 };
-
-// Once connected, a call goes out at once, not after the task that made it: the page's first questions would
-// otherwise wait for all of its start-up script.
-let connectedBridge = null;
-const connected = new Promise((resolve) => {
-    new QWebChannel(transport, ({ objects: { bridge } }) => {
-        bridge.replied.connect(settle);
-        bridge.published.connect(deliver);
-        connectedBridge = bridge;
-        resolve(bridge);
-    });
-});
+send({ type: INIT, id: `${load}init` });
 
 async function invoke(name, args = {}) {
     const json = JSON.stringify(args);
-    const bridge = connectedBridge ?? (await connected);
+    // Once connected, a call goes out at once, not after the task that made it: the page's first questions would
+    // otherwise wait for all of its start-up script.
+    if (!isConnected) await connected;
     // Unique across loads, since a page may still get the answers to its predecessor's calls.
     const call = `${performance.timeOrigin}/${++callCount}`;
     return new Promise((resolve, reject) => {
         pendingCalls.set(call, { resolve, reject });
-        bridge.invoke(call, name, json);
+        send({
+            type: INVOKE,
+            object: OBJECT,
+            method: "invoke",
+            args: [call, name, json],
+            id: `${load}${call}`,
+        });
     });
 }
 

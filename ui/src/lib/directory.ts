@@ -30,14 +30,15 @@ export class Directory {
     if (!this.numberIndex) {
       const index = new Map<number, Contact>();
       // Indexed loops: at start this runs uncompiled, where for-of walks an iterator and forEach calls a function
-      // for each of thousands of numbers, and either took most of the time.
+      // for each of thousands of numbers. From the last number to the first, so that the first contact to hold
+      // a number is the one that stays, without asking the map first.
       const contacts = this.contacts;
-      for (let i = 0; i < contacts.length; ++i) {
+      for (let i = contacts.length - 1; i >= 0; --i) {
         const contact = contacts[i] as Contact;
         const numbers = contact.p;
-        for (let j = 0; j < numbers.length; ++j) {
+        for (let j = numbers.length - 1; j >= 0; --j) {
           const key = matchNumber((numbers[j] as LabelledNumber)[0]);
-          if (key >= 0 && !index.has(key)) {
+          if (key >= 0) {
             index.set(key, contact);
           }
         }

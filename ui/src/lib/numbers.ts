@@ -1,6 +1,7 @@
 // How the pages tell whether two phone numbers are the same, without knowing the phone's country.
 
 const MATCHED_DIGITS = 9;
+const ASCII_TAIL = new RegExp(`^[0-9]{${MATCHED_DIGITS}}$`);
 
 /** The value of an ASCII, Arabic-Indic or Persian digit, or -1 for any other character. */
 function digitValue(code: number): number {
@@ -30,8 +31,13 @@ export function digits(text: string): string {
  * string, as the contacts' index makes thousands of them before the first drawing.
  */
 export function matchNumber(number: string): number {
-  // Not destructured, which walks an iterator when cold, and with the ASCII digits tried in line: this runs
-  // uncompiled, where each call of a function costs more than the test it makes.
+  // This runs uncompiled, where built-in functions are quicker than a loop: most numbers end in ASCII digits.
+  const tail = number.slice(-MATCHED_DIGITS);
+  if (ASCII_TAIL.test(tail)) {
+    return Number(tail) * 10 + MATCHED_DIGITS;
+  }
+  // Not destructured, which walks an iterator when cold, and with the ASCII digits tried in line, as each call
+  // of a function costs more than the test it makes.
   let value = 0;
   let scale = 1;
   let count = 0;
