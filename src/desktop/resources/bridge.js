@@ -30,8 +30,8 @@ function deliver(channel, json) {
 const load = `${performance.timeOrigin}:${Math.random()}/`;
 const send = (message) => qt.webChannelTransport.send(JSON.stringify(message));
 
+// The signals' handlers by index, once the channel has told the indexes.
 let handlers = null;
-let isConnected = false;
 let connect;
 const connected = new Promise((resolve) => (connect = resolve));
 
@@ -47,7 +47,6 @@ qt.webChannelTransport.onmessage = ({ data }) => {
         ]);
         for (const signal of handlers.keys()) send({ type: CONNECT, object: OBJECT, signal });
         send({ type: IDLE });
-        isConnected = true;
         connect();
     }
     // Other responses are those to calls, whose answers come by the signal "replied".
@@ -58,7 +57,7 @@ async function invoke(name, args = {}) {
     const json = JSON.stringify(args);
     // Once connected, a call goes out at once, not after the task that made it: the page's first questions would
     // otherwise wait for all of its start-up script.
-    if (!isConnected) await connected;
+    if (!handlers) await connected;
     // Unique across loads, since a page may still get the answers to its predecessor's calls.
     const call = `${performance.timeOrigin}/${++callCount}`;
     return new Promise((resolve, reject) => {
