@@ -255,6 +255,22 @@ TEST_F(Transfer, WaitsOutAPauseThatThePhoneAnswers) {
     EXPECT_THAT(server.requests({}), SizeIs(2));
 }
 
+TEST_F(Transfer, APausedRefusalCutsEveryConnectionAtOnce) {
+    two_links = true;
+    server.add_fault({{{"off", kSegment}}, Fault::Stall, 100});
+    refuse({{"off", 2 * kSegment}}, "paused");
+    fetch({on_phone("a", kThreeSegments)});
+    // The second connection is in the middle of its segment by the time the first has moved one whole.
+    ASSERT_TRUE(eventually([&] { return !server.requests({{"off", 2 * kSegment}}).empty(); }));
+    EXPECT_TRUE(all_hung_up());
+    EXPECT_THAT(server.requests({}), SizeIs(3)) << "it waits for the phone's word";
+
+    workers->apply(engine::TransferStop{});
+    const Outcome outcome = end();
+    EXPECT_EQ(outcome.done.why, "stopped");
+    EXPECT_THAT(outcome.notes, IsEmpty());
+}
+
 TEST(FtService, DoesNotWaitForAResumeThatHasAlreadyCome) {
     app::FtService service;
     const auto run = service.wait_to_run().value();
