@@ -20,6 +20,8 @@ constexpr log::Target kLog{"quilm_audio::devices"};
 // Short enough for talking, long enough for a busy computer to keep the device fed.
 constexpr Millis kWantedLatency = 20;
 constexpr std::chrono::milliseconds kWatchInterval{100};
+// For a default device whose own format is not known. The audio system converts.
+constexpr DeviceFormat kUnlistedFormat{48'000, 1};
 
 struct CloseContext {
     const CubebLibrary* library;
@@ -55,6 +57,12 @@ Context open_context(const CubebLibrary* library) {
     return {context, {library}};
 }
 
+void warn_of_default(const std::optional<std::string>& name) {
+    if (name) {
+        kLog.warn("audio device not found, using the default one");
+    }
+}
+
 std::optional<Device> pick_device(std::span<const cubeb_device_info> devices,
                                   const std::optional<std::string>& name) {
     if (name) {
@@ -63,8 +71,8 @@ std::optional<Device> pick_device(std::span<const cubeb_device_info> devices,
                 return Device{device.devid, {device.default_rate, device.max_channels}};
             }
         }
-        kLog.warn("audio device not found, using the default one");
     }
+    warn_of_default(name);
     for (const auto& device : devices) {
         if ((device.preferred & CUBEB_DEVICE_PREF_MULTIMEDIA) != 0) {
             return Device{nullptr, {device.default_rate, device.max_channels}};
@@ -77,8 +85,10 @@ std::optional<Device> find_device(const CubebLibrary& library, cubeb& context, D
                                   const std::optional<std::string>& name) {
     const auto type = direction == Direction::Input ? CUBEB_DEVICE_TYPE_INPUT : CUBEB_DEVICE_TYPE_OUTPUT;
     cubeb_device_collection devices{};
+    // Some audio systems cannot list their devices, and still have default ones.
     if (library.enumerate_devices(&context, type, &devices) != CUBEB_OK) {
-        return std::nullopt;
+        warn_of_default(name);
+        return Device{nullptr, kUnlistedFormat};
     }
     const auto found = pick_device({devices.device, devices.count}, name);
     library.device_collection_destroy(&context, &devices);

@@ -35,6 +35,9 @@ bool is_space(char32_t c);
 bool is_control(char32_t c);
 
 bool has_letter(std::string_view text);
+// An address that a text or a call can go to: a digit, in ASCII, Arabic-Indic or Persian as the pages read
+// them, and no letter of any script. "Bank24" is a sender's name, and an answer would go to the number 24.
+bool is_phone_number(std::string_view text);
 std::string_view trim(std::string_view text);
 std::string_view trim_start(std::string_view text);
 std::string_view trim_end(std::string_view text);

@@ -1,5 +1,7 @@
 #include "base/text.h"
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
 
 #include <unicode/bytestream.h>
@@ -31,6 +33,22 @@ bool has_letter(std::string_view text) {
         }
     }
     return false;
+}
+
+bool is_phone_number(std::string_view text) {
+    constexpr std::array kZeros{U'0', U'\u0660', U'\u06F0'};  // ASCII, Arabic-Indic, Persian
+    const auto is_digit = [&](char32_t c) {
+        return std::ranges::any_of(kZeros, [c](char32_t zero) { return c >= zero && c <= zero + 9; });
+    };
+    bool digits = false;
+    while (!text.empty()) {
+        const char32_t c = pop_char(text);
+        if (is_letter(c)) {
+            return false;
+        }
+        digits = digits || is_digit(c);
+    }
+    return digits;
 }
 
 std::string lower(std::string_view text) {

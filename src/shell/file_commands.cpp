@@ -72,7 +72,11 @@ CommandTable::Reply FileCommands::save_log(std::string_view name, const std::vec
     const fs::path file = *folders_.downloads / path_from_utf8(std::string(name) + ".txt");
     const std::string log =
         fmt::format("Quilm for Windows {}\n{}", product::kVersion, fmt::join(lines, "\n"));
-    if (const auto saved = os::replace_file(file, bytes_of(log)); !saved) {
+    // The folder that the system names may not exist yet: it is made, as the received files' folder is.
+    const auto saved = os::create_folder(*folders_.downloads).and_then([&] {
+        return os::replace_file(file, bytes_of(log));
+    });
+    if (!saved) {
         return fail(saved.error().text);
     }
     opener_.show_in_folder(file);

@@ -1,6 +1,5 @@
 #include "toast/toast.h"
 
-#include <algorithm>
 #include <cstdint>
 
 #include <fmt/core.h>
@@ -25,18 +24,14 @@ bool is_kept_in_xml(char32_t c) {
     return c == '\t' || c == '\n' || (c >= ' ' && c != 0xFFFE && c != 0xFFFF);
 }
 
-// A sender's name is no address: a reply to "Bank24" would go to the number 24.
-bool takes_replies(std::string_view peer) {
-    return !text::has_letter(peer) && std::ranges::any_of(peer, text::is_ascii_digit);
-}
-
 std::string button(std::string_view label, std::string_view arguments, std::string_view hint = {}) {
     return fmt::format(R"(<action content="{}" arguments="{}" activationType="foreground"{}/>)",
                        escape_xml(label), escape_xml(arguments), hint);
 }
 
 std::string reply_box(const Toast& toast) {
-    if (!takes_replies(toast.peer)) {
+    // By the same rule as the page's composer, which the threads view gives it.
+    if (!text::is_phone_number(toast.peer)) {
         return {};
     }
     return fmt::format(R"(<input id="reply" type="text" placeHolderContent="{}"/>)",

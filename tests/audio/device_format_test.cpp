@@ -7,13 +7,18 @@
 #include <gmock/gmock.h>
 
 #include "audio/devices.h"
+#include "base/channel.h"
 #include "sound/private_pulse.h"
+#include "sound/waves.h"
+#include "support/wait.h"
 
 namespace {
 
 // What every device claims to have, while set. No sound server lets a device claim a rate or a channel
 // count of 0, but a driver may.
 std::optional<quilm::audio::DeviceFormat> claimed;
+// While set, the devices cannot be listed, as with an audio system that does not tell.
+bool unlisted = false;
 
 }  // namespace
 
@@ -23,6 +28,9 @@ extern "C" int cubeb_enumerate_devices(cubeb* context, cubeb_device_type type,
     using Enumerate = int (*)(cubeb*, cubeb_device_type, cubeb_device_collection*);
     static const auto real = reinterpret_cast<Enumerate>(
         dlsym(dlopen(QUILM_CUBEB_LIBRARY, RTLD_NOW | RTLD_LOCAL), "cubeb_enumerate_devices"));
+    if (unlisted) {
+        return CUBEB_ERROR_NOT_SUPPORTED;
+    }
     const int status = real(context, type, collection);
     if (status == CUBEB_OK && claimed) {
         for (std::size_t i = 0; i < collection->count; ++i) {
@@ -51,6 +59,26 @@ TEST(Devices, RefuseToStartWithoutARateOrAChannel) {
     claimed.reset();
     EXPECT_TRUE(Microphone::start(std::nullopt, nullptr, [](const Samples&) {}));
     EXPECT_TRUE(Speaker::start(std::nullopt, source, nullptr));
+}
+
+TEST(Devices, AreTheDefaultOnesWhenTheyCannotBeListed) {
+    test::PrivatePulse pulse;
+    pulse.speak(test::tone(700, kSampleRate));
+    const Samples minute = test::tone(300, 60 * kSampleRate);
+    JitterBuffer source(kFrameSamples, minute.size());
+    source.push(minute);
+    Channel<Samples> frames;
+    unlisted = true;
+    const auto microphone =
+        Microphone::start("no such device", nullptr, [&](Samples frame) { frames.send(std::move(frame)); });
+    const auto speaker = Speaker::start(std::nullopt, source, nullptr);
+    unlisted = false;
+    ASSERT_TRUE(microphone) << microphone.error();
+    ASSERT_TRUE(speaker) << speaker.error();
+
+    EXPECT_TRUE(test::eventually(
+        [&] { return test::main_frequency(frames.try_receive().value_or(Samples{})) == 700; }));
+    EXPECT_TRUE(test::eventually([&] { return test::main_frequency(pulse.record(100).speaker) == 300; }));
 }
 
 }  // namespace

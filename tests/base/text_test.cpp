@@ -29,6 +29,15 @@ TEST(Text, TrimsAndLowersEveryScript) {
     EXPECT_FALSE(text::has_letter("+۹۸ (21)"));
 }
 
+TEST(Text, TellsANumberFromASendersName) {
+    for (const char* number : {"+1 (415) 555", "۱۲۳", "٠٩١٢٣٤٥٦٧٨٩", "*100#"}) {
+        EXPECT_TRUE(text::is_phone_number(number)) << number;
+    }
+    for (const char* name : {"", "+", "Bank", "Bank24", "بانک۲۴", "24银行"}) {
+        EXPECT_FALSE(text::is_phone_number(name)) << name;
+    }
+}
+
 TEST(Text, ParsesOnlyWholeNumbersInRange) {
     EXPECT_EQ(text::parse_int<std::int64_t>("+42"), 42);
     EXPECT_EQ(text::parse_int<std::int64_t>("-42"), -42);

@@ -28,13 +28,17 @@ constexpr std::uint64_t kThreeSegments = 2 * kSegment + 1000;
 struct Outcome {
     TransferReport::Done done;
     TransferReport::Progress progress;
+    std::vector<std::uint64_t> shown;  // every report's bytes
     std::vector<std::string> listed;
     std::vector<std::string> notes;
     std::uint64_t missing = 0;
     int answered = 0;
 
     void take(const TransferReport::Answered&) { ++answered; }
-    void take(const TransferReport::Progress& news) { progress = news; }
+    void take(const TransferReport::Progress& news) {
+        progress = news;
+        shown.push_back(news.bytes);
+    }
     void take(const TransferReport::Done& news) { done = news; }
     void take(const TransferReport::Missing& news) { missing = news.count; }
     void take(const TransferReport::Note& news) { notes.push_back(news.text); }
@@ -87,16 +91,25 @@ protected:
 
     Outcome end_of(std::uint32_t transfer) {
         while (!ended.contains(transfer)) {
-            const auto report = std::get<TransferReport>(events.receive_for(kPatience).value());
-            EXPECT_FALSE(ended.contains(report.serial)) << "a report after the last";
-            std::visit([&](const auto& news) { outcomes[report.serial].take(news); }, report.news);
-            if (std::holds_alternative<TransferReport::Done>(report.news)) {
-                ended.insert(report.serial);
-            }
+            file(next_report());
         }
         return outcomes[transfer];
     }
     Outcome end() { return end_of(serial); }
+
+    // The bytes that the transfer shows from now on: reports that were already on their way are passed over.
+    std::uint64_t shown_now() {
+        while (const auto event = events.try_receive()) {
+            file(std::get<TransferReport>(*event));
+        }
+        // The first may have been counted before now.
+        for (int fresh = 0; fresh < 2;) {
+            const TransferReport report = next_report();
+            fresh += std::holds_alternative<TransferReport::Progress>(report.news) ? 1 : 0;
+            file(report);
+        }
+        return outcomes[serial].progress.bytes;
+    }
 
     std::vector<std::string> downloaded() const {
         std::vector<std::string> names;
@@ -126,6 +139,16 @@ protected:
     std::uint32_t serial = 0;
 
 private:
+    TransferReport next_report() { return std::get<TransferReport>(events.receive_for(kPatience).value()); }
+
+    void file(const TransferReport& report) {
+        EXPECT_FALSE(ended.contains(report.serial)) << "a report after the last";
+        std::visit([&](const auto& news) { outcomes[report.serial].take(news); }, report.news);
+        if (std::holds_alternative<TransferReport::Done>(report.news)) {
+            ended.insert(report.serial);
+        }
+    }
+
     std::uint64_t seed = 0;
     std::map<std::uint32_t, Outcome> outcomes;
     std::set<std::uint32_t> ended;
@@ -255,6 +278,47 @@ TEST_F(Transfer, WaitsOutAPauseThatThePhoneAnswers) {
     EXPECT_THAT(server.requests({}), SizeIs(2));
 }
 
+TEST_F(Transfer, APausedRefusalCutsEveryConnectionAtOnce) {
+    two_links = true;
+    server.add_fault({{{"off", kSegment}}, Fault::Stall, 100});
+    refuse({{"off", 2 * kSegment}}, "paused");
+    fetch({on_phone("a", kThreeSegments)});
+    // The second connection is in the middle of its segment by the time the first has moved one whole.
+    ASSERT_TRUE(eventually([&] { return !server.requests({{"off", 2 * kSegment}}).empty(); }));
+    EXPECT_TRUE(all_hung_up());
+    EXPECT_THAT(server.requests({}), SizeIs(3)) << "it waits for the phone's word";
+
+    workers->apply(engine::TransferStop{});
+    const Outcome outcome = end();
+    EXPECT_EQ(outcome.done.why, "stopped");
+    EXPECT_THAT(outcome.notes, IsEmpty());
+}
+
+TEST_F(Transfer, ShownProgressNeverGoesBackNorPastTheTotal) {
+    // Each try breaks off: halfway and silent, halfway and cut, and silent from the start.
+    server.add_fault({{{"op", "get"}}, Fault::Stall});
+    server.add_fault({{{"op", "get"}}, Fault::Cut});
+    server.add_fault({{{"op", "get"}}, Fault::Answer, 1, {{"size", kMiB}}});
+    fetch({on_phone("a", kMiB)});
+    ASSERT_TRUE(stalled(1));
+    EXPECT_EQ(shown_now(), kMiB / 2);
+
+    workers->apply(engine::TransferPause{});
+    ASSERT_TRUE(all_hung_up());
+    EXPECT_EQ(shown_now(), kMiB / 2) << "paused";
+    workers->apply(engine::TransferResume{});
+    ASSERT_TRUE(eventually([&] { return server.requests({{"op", "get"}}).size() == 3; }));
+    EXPECT_EQ(shown_now(), kMiB / 2) << "after a lost connection";
+
+    workers->apply(engine::TransferPause{});
+    workers->apply(engine::TransferResume{});
+    const Outcome outcome = end();
+    EXPECT_TRUE(outcome.done.ok);
+    EXPECT_THAT(outcome.notes, SizeIs(1));
+    EXPECT_TRUE(std::ranges::is_sorted(outcome.shown));
+    EXPECT_EQ(outcome.shown.back(), kMiB);
+}
+
 TEST(FtService, DoesNotWaitForAResumeThatHasAlreadyCome) {
     app::FtService service;
     const auto run = service.wait_to_run().value();
@@ -272,16 +336,20 @@ TEST_F(Transfer, ConfirmsASentFileAgainWithoutSendingItAgain) {
 }
 
 TEST_F(Transfer, ADamagedSegmentNeverBecomesAFile) {
-    const std::pair<Fault, std::string> cases[] = {{Fault::WrongHash, "segment hash wrong"},
-                                                   {Fault::Short, "segment short"},
-                                                   {Fault::Long, "segment long"}};
-    for (const auto& [fault, why] : cases) {
+    const struct {
+        Fault fault;
+        std::string why;
+        std::uint64_t shown;  // by each try alike, so it is shown once
+    } cases[] = {{Fault::WrongHash, "segment hash wrong", 1000},
+                 {Fault::Short, "segment short", 500},
+                 {Fault::Long, "segment long", 1000}};
+    for (const auto& [fault, why, shown] : cases) {
         server.add_fault({{{"op", "get"}}, fault, 7});
         fetch({on_phone("a", 1000)});
         expect_failure(why);
         EXPECT_THAT(end().notes,
                     testing::AllOf(SizeIs(7), testing::Contains("connection lost (" + why + "), try 7")));
-        EXPECT_EQ(end().progress.bytes, 0);
+        EXPECT_EQ(end().progress.bytes, shown);
     }
 }
 
@@ -323,7 +391,7 @@ TEST_F(Transfer, FetchesAFileAnewThatShrinksHalfway) {
     const Outcome outcome = end();
     EXPECT_TRUE(outcome.done.ok);
     EXPECT_THAT(outcome.notes, IsEmpty());
-    EXPECT_EQ(outcome.progress.bytes, 300);
+    EXPECT_EQ(outcome.progress.bytes, kSegment + 1000 + kSegment / 2) << "what was shown before it shrank";
     EXPECT_TRUE(arrived_here("a"));
     EXPECT_THAT(server.requests({{"off", 0}, {"len", 0}}), SizeIs(1));
 }

@@ -86,12 +86,20 @@ TEST_F(Files, TheLogIsSavedInDownloadsAndShown) {
     EXPECT_TRUE(save_log(std::string(60, 'a')).is_string());
 }
 
+TEST_F(Files, TheLogMakesTheDownloadsFolderWhenThereIsNone) {
+    fs::remove(*folders.downloads);
+    EXPECT_EQ(save_log("log", {"one"}), path("Downloads/log.txt"));
+    EXPECT_EQ(home.read("Downloads/log.txt"), "Quilm for Windows 1.9.0\none");
+    EXPECT_THAT(opener.opened, ElementsAre("select " + path("Downloads/log.txt")));
+}
+
 TEST_F(Files, ALogThatWasNotSavedSaysWhy) {
     for (const std::string& name :
          std::vector<std::string>{"", "a b", "../a", "a\\b", "é", std::string(61, 'a')}) {
         EXPECT_EQ(save_log(name)["rejected"], "bad file name") << name;
     }
     fs::remove(*folders.downloads);
+    home.write("Downloads", "");
     EXPECT_THAT(json::text(save_log("log"), "rejected"), HasSubstr(" (os error "));
     folders.downloads.reset();
     restart();

@@ -80,6 +80,12 @@ TEST(ToastXml, ASenderThatIsNotANumberCannotBeRepliedTo) {
     }
 }
 
+TEST(ToastXml, ANumberInTheDigitsOfArabicOrPersianCanBeRepliedTo) {
+    for (const char* peer : {"٠٩١٢٣٤٥٦٧٨٩", "۰۹۱۲ ۳۴۵ ۶۷۸۹"}) {
+        EXPECT_THAT(toast_xml(toast_of(ToastKind::Text, peer)), HasSubstr(R"(<input id="reply")")) << peer;
+    }
+}
+
 TEST(ToastXml, DropsWhatXmlForbids) {
     EXPECT_EQ(escape_xml("a\x01\tb\uFFFE\uFFFFc😀\xFF"), "a\tbc😀\uFFFD");
 }

@@ -26,6 +26,7 @@ void FtService::pause_unless_resumed_during(const Run& run) {
     const std::lock_guard lock(mutex_);
     if (resumes_ == run.resumes) {
         paused_ = true;
+        cut_.request_stop();
     }
 }
 

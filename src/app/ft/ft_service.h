@@ -21,8 +21,8 @@ public:
     void resume();
     void stop();
 
-    // Pauses because the phone refused a request with "paused". Its word that the pause is over takes another
-    // road, and may have overtaken the refusal: then there is nothing to wait for.
+    // Pauses, and cuts the run's connections, as the phone refused a request with "paused". Its word that the
+    // pause is over takes another road, and may have overtaken the refusal: then there is nothing to do.
     void pause_unless_resumed_during(const Run& run);
 
     // Waits while the transfer is paused. Nothing once it is stopped.

@@ -101,7 +101,7 @@ private:
         }
         tell_(Report::Answered{std::chrono::floor<std::chrono::milliseconds>(Clock::now() - began).count()});
         while (const auto run = service_.wait_to_run()) {
-            auto outcome = run_pass(courier, run->cut);
+            auto outcome = run_pass(courier, *run);
             if (outcome || is_final(outcome.error()) || !recover(outcome.error(), *run)) {
                 return outcome;
             }
@@ -138,16 +138,16 @@ private:
         return true;
     }
 
-    FtResult<void> run_pass(Courier& courier, const std::stop_token& cut) {
+    FtResult<void> run_pass(Courier& courier, const FtService::Run& run) {
         const Courier::Connect open = [&] {
-            return connect(start_.target, address_, timing_.connect, {timing_.silence, cut});
+            return connect(start_.target, address_, timing_.connect, {timing_.silence, run.cut});
         };
         if (auto prepared = courier.prepare(open); !prepared) {
             return prepared;
         }
         ledger_.begin_pass();
         PassOutcome outcome;
-        const auto work = [&] { carry_segments(courier, open, outcome); };
+        const auto work = [&] { carry_segments(courier, open, run, outcome); };
         {
             // This thread works too, so a helper that cannot be started only costs speed.
             std::vector<Result<std::jthread>> helpers(ledger_.connections(start_.two_links ? 2 : 3) - 1);
@@ -157,7 +157,8 @@ private:
         return outcome.result();
     }
 
-    void carry_segments(Courier& courier, const Courier::Connect& open, PassOutcome& outcome) {
+    void carry_segments(Courier& courier, const Courier::Connect& open, const FtService::Run& run,
+                        PassOutcome& outcome) {
         std::optional<FtResult<FtConn>> conn;
         while (outcome.result()) {
             const auto segment = ledger_.next_segment();
@@ -170,6 +171,10 @@ private:
             const auto carried =
                 conn->and_then([&](FtConn& opened) { return courier.carry(*segment, opened); });
             if (!carried) {
+                // The phone paused the whole transfer: the others would only wait out their silence.
+                if (carried.error().refused("paused")) {
+                    service_.pause_unless_resumed_during(run);
+                }
                 outcome.add(carried.error());
             }
         }

@@ -15,7 +15,7 @@ constexpr std::uint64_t kParallelFrom = 2 * kMiB;
 
 void Ledger::Tally::add(std::uint64_t bytes) {
     bytes_ += bytes;
-    ledger_.bytes_moved_ += bytes;
+    ledger_.hold(bytes);
 }
 
 bool Ledger::Tally::arrived() {
@@ -76,7 +76,7 @@ std::optional<Segment> Ledger::next_segment() {
 
 void Ledger::start_over(std::size_t file, std::uint64_t size) {
     const std::lock_guard lock(mutex_);
-    bytes_moved_ -= files_[file].arrived_bytes;
+    bytes_held_ -= files_[file].arrived_bytes;
     files_[file] = {.size = size, .fate = files_[file].fate};
 }
 
@@ -99,6 +99,13 @@ std::vector<std::size_t> Ledger::awaiting_finish() const {
         }
     }
     return waiting;
+}
+
+void Ledger::hold(std::uint64_t bytes) {
+    const std::uint64_t held = bytes_held_ += bytes;
+    std::uint64_t moved = bytes_moved_;
+    while (held > moved && !bytes_moved_.compare_exchange_weak(moved, held)) {
+    }
 }
 
 std::uint64_t Ledger::count(Fate fate) const {

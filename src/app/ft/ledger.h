@@ -25,13 +25,13 @@ struct Segment {
 // only the phone's word. Any thread may use it.
 class Ledger {
 public:
-    // Shows a segment's bytes as moved while they flow, and takes them back unless it arrives.
+    // Counts a segment's bytes while they flow, and takes them back unless it arrives.
     class Tally {
     public:
         Tally(Ledger& ledger, const Segment& segment) : ledger_(ledger), segment_(segment) {}
         Tally(const Tally&) = delete;
         Tally& operator=(const Tally&) = delete;
-        ~Tally() { ledger_.bytes_moved_ -= bytes_; }
+        ~Tally() { ledger_.bytes_held_ -= bytes_; }
 
         void add(std::uint64_t bytes);
         std::uint64_t bytes() const { return bytes_; }
@@ -63,6 +63,8 @@ public:
     // The files that have all their segments, but are not finished.
     std::vector<std::size_t> awaiting_finish() const;
 
+    // What the user is shown, which never goes back: bytes that a lost connection took back are not counted
+    // again when they come once more.
     std::uint64_t bytes_moved() const { return bytes_moved_; }
     std::uint64_t files_finished() const { return count(Fate::Finished); }
     std::uint64_t files_gone() const { return count(Fate::Gone); }
@@ -81,12 +83,14 @@ private:
     };
 
     std::uint64_t count(Fate fate) const;
+    void hold(std::uint64_t bytes);
 
     mutable std::mutex mutex_;
     std::vector<File> files_;
     std::size_t next_file_ = 0;
     std::uint64_t next_index_ = 0;
-    std::atomic<std::uint64_t> bytes_moved_ = 0;
+    std::atomic<std::uint64_t> bytes_held_ = 0;   // of segments that arrived, or are arriving
+    std::atomic<std::uint64_t> bytes_moved_ = 0;  // the most that were ever held
 };
 
 }  // namespace quilm::app

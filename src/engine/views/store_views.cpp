@@ -65,7 +65,7 @@ Json threads_row(const Stores& stores, const std::string& key, const TextRefs& t
         {"date", newest.date},
         {"incoming", newest.incoming},
         {"unread", unread == stores.unread.end() ? 0 : unread->second},
-        {"can_reply", !text::has_letter(newest.peer)},  // a business sends under its name
+        {"can_reply", text::is_phone_number(newest.peer)},  // a business sends under its name
     };
 }
 

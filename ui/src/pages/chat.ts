@@ -112,7 +112,8 @@ export function paneChat(pane: HTMLElement, peer: string, opened: boolean): void
     seen = new Set(S.thread.map((text) => text.id));
   }
   const row = threadOf(peer);
-  const canReply = isNumber(peer) && row?.can_reply !== false;
+  // A sender's answer is the engine's, whose toasts follow the same rule; a new conversation has none yet.
+  const canReply = row ? row.can_reply !== false : isNumber(peer);
   const showNewest = S.stickMsgs || isAtBottom($("#msgs"));
   S.stickMsgs = false;
   draw(
