@@ -1,6 +1,9 @@
 #include "engine/texts/text_courier.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "base/json.h"
 #include "engine/calls/call.h"
@@ -21,6 +24,11 @@ std::string loggable_reason(std::string why) {
     constexpr std::size_t kMaxLength = 24;
     std::erase_if(why, [](char c) { return (c < 'a' || c > 'z') && c != '_'; });
     return why.substr(0, kMaxLength);
+}
+
+// A count that the phone could not make is none at all.
+std::int64_t count(const Json& message, std::string_view key) {
+    return std::max<std::int64_t>(json::integer(message, key), 0);
 }
 
 }  // namespace
@@ -99,8 +107,8 @@ void TextCourier::on_sms_del_done(const Json& message) {
     if (outcome == DeleteOutcome::Unknown) {
         return;
     }
-    turn_.note("sms del: the SIM phone deleted {}, {} left ({})", json::integer(message, "gone"),
-               json::integer(message, "left"), loggable_reason(why));
+    turn_.note("sms del: the SIM phone deleted {}, {} left ({})", count(message, "gone"),
+               count(message, "left"), loggable_reason(why));
     if (outcome == DeleteOutcome::Refused) {
         stores_.sms_del_refused = true;
         turn_.changed("link");
