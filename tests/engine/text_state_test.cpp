@@ -217,6 +217,20 @@ TEST_F(SharedTextState, LogsThePhonesAnswerToADeletionWithoutNegativeCounts) {
     EXPECT_THAT(log(), Contains("sms del: the SIM phone deleted 0, 0 left (oneall)"));
 }
 
+TEST_F(SharedTextState, SaysWhatWasDeletedBeforeWhatCouldNotBePassedOn) {
+    arrive("one");
+    arrive("two");
+    phone.ignore({"sms_hide"});
+    command({{"cmd", "delete_sms"}, {"id", "one"}});
+    shift_clock(8 * 24h);
+    const auto before = std::ssize(log());
+    command({{"cmd", "delete_sms"}, {"id", "two"}});
+    EXPECT_THAT(std::vector(log().begin() + before, log().end()),
+                ElementsAre("sms state: 1 text(s) deleted here",
+                            "sms state: 1 older deletion(s) waited too long or were too many, not passed on",
+                            testing::StartsWith("sms state: 2 message(s) ")));
+}
+
 TEST_F(SharedTextState, IsNeitherSentToNorTakenFromAPhoneThatDoesNotShareIt) {
     arrive("one");
     arrive("two");
