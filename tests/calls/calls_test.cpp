@@ -202,6 +202,19 @@ TEST_F(LanCall, ShowsThatThePhoneIsInACallOfItsOwnWhileTheLinkLasts) {
     EXPECT_THAT(view("link"), HasMember("call_on", nullptr));
 }
 
+TEST_F(LanCall, NamesWhatAnotherDeviceRefusedWhateverItsType) {
+    take_call();
+    const Json before = call();
+    for (const auto& [what, named] : {std::pair<Json, std::string>{"dial", "dial"},
+                                      {7, "7"},
+                                      {true, "true"},
+                                      {{{"op", "answer"}}, R"({"op":"answer"})"}}) {
+        phone.send({{"t", "busy_elsewhere"}, {"what", what}});
+        EXPECT_EQ(log().back(), "call: " + named + " refused (another device holds the call)");
+    }
+    EXPECT_EQ(call(), before);
+}
+
 TEST_F(LanCall, RidesOutALostLinkStillMuted) {
     take_call();
     command({{"cmd", "mute"}, {"on", true}});
