@@ -169,6 +169,21 @@ TEST_F(LinkedEngine, GivesUpAWifiCheckThatNeverEnds) {
     EXPECT_THAT(view("link")["path"], HasMember("reach", "no_answer"));
 }
 
+TEST_F(LinkedEngine, RedrawsTheWifiCheckAfterTheLogRelayThatGaveUpInTheSameTick) {
+    phone.order({{"do", "device"}, {"set", {{"wvp", 1}, {"lgr", 1}}}});
+    phone.ignore({"lg_offer", "wv_probe"});
+    command({{"cmd", "log_offer"}});
+    advance(2250ms);
+    command({{"cmd", "wifi_check"}});
+    advance(7750ms);
+    EXPECT_THAT(view("link")["path"], HasMember("checking", true));
+    clear_effects();
+    advance(250ms);
+    EXPECT_EQ(view("log")["stage"], "failed");
+    EXPECT_THAT(view("link")["path"], HasMember("checking", false));
+    EXPECT_THAT(changed_views(), ElementsAre("log", "link"));
+}
+
 TEST_F(LanCall, PutsTheCallsPathInThePlaceOfACheckAndThenKeepsIt) {
     phone.send(offer(Json::object()));
     take_call();

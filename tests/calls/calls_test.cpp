@@ -3,6 +3,7 @@
 namespace quilm::test {
 namespace {
 
+using testing::AllOf;
 using testing::Contains;
 using testing::ElementsAre;
 using testing::IsEmpty;
@@ -260,6 +261,25 @@ TEST_F(LanCall, EndsWhenThePhoneComesBackWithoutTheCall) {
     EXPECT_EQ(open_call(), nullptr);
 }
 
+TEST_F(LanCall, ReportsBytesInTheVeryTickThatEndsACallThePhoneNoLongerHas) {
+    const auto byte_reports = [&] {
+        return std::ranges::count_if(phone.reports("quality"), [](const Json& report) {
+            return std::string(report["hex"]).starts_with("000001007278");
+        });
+    };
+    set_device({{"fc", 1}});
+    take_call();
+    phone.drop_link();
+    phone.order({{"do", "end_call"}});
+    phone.link_up_over_bluetooth();
+    advance(19750ms);
+    EXPECT_EQ(state(), "active");
+    EXPECT_EQ(byte_reports(), 0);
+    advance(250ms);
+    EXPECT_THAT(call(), HasMember("why", "link_lost"));
+    EXPECT_EQ(byte_reports(), 1);
+}
+
 TEST_F(LanCall, GivesWayToAnotherCallThatRingsWhenTheLinkIsBack) {
     take_call();
     phone.drop_link();
@@ -332,6 +352,17 @@ TEST_F(LanCall, EndsWithItsSoundWhenThePhoneIsForgotten) {
     EXPECT_FALSE(sound_is_on());
     EXPECT_THAT(effects<engine::WifiStop>(), Not(IsEmpty()));
     EXPECT_EQ(open_call(), nullptr);
+}
+
+TEST_F(LanCall, ShowsNoRunningTimeOnceTheForgottenPhoneHasTakenTheCallAway) {
+    take_call();
+    press("unpair");
+    advance(500ms);
+    EXPECT_THAT(changed_views(), Contains("call_time"));
+    clear_effects();
+    advance(250ms);
+    EXPECT_THAT(call(), HasMember("why", "link_lost"));
+    EXPECT_THAT(changed_views(), AllOf(Contains("call"), Not(Contains("call_time"))));
 }
 
 }  // namespace

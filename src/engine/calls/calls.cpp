@@ -335,23 +335,40 @@ void Calls::on_phone_gone() {
     call_on_ = nullptr;
 }
 
-void Calls::tick() {
+void Calls::end_overdue_wait() {
     if (link_wait_.ran_out()) {
         end_call(kLinkLost);
     }
+}
+
+void Calls::end_open_call_check() {
     if (link_.secure()) {
         open_call_.run_check(slot_.live());
-        signals_.repeat(slot_.live_call());
     }
+}
+
+void Calls::repeat_declined_hangup() {
+    if (link_.secure()) {
+        signals_.repeat_declined();
+    }
+}
+
+void Calls::follow_call() {
     if (Call* call = slot_.live_call()) {
         if (link_.secure()) {
+            signals_.repeat(*call);
             stop_waiting_for_answer(*call);
         }
-        turn_.changed("call_time");
     } else if (const auto& ended = slot_.call();
                ended && !ended->ask && elapsed(ended->ended_at, turn_.now()) > kEndedStaysShown) {
         slot_.drop();
         turn_.changed("call");
+    }
+}
+
+void Calls::show_running_time() {
+    if (slot_.live()) {
+        turn_.changed("call_time");
     }
 }
 

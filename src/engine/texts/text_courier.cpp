@@ -42,7 +42,7 @@ void TextCourier::add_routes(Routes& routes) {
     routes.message("sms_del_done", [this](const Json& message) { on_sms_del_done(message); });
 }
 
-void TextCourier::tick() {
+void TextCourier::flush_when_due() {
     // In either direction, or a clock set back would stall the queues until it had caught up.
     if (apart(last_flush_, turn_.now()) >= kFlushEvery) {
         flush_text_state();
