@@ -35,7 +35,7 @@ void AdbQr::add_routes(Routes& routes) {
     routes.view("adbqr", [this](std::string_view) { return view(); });
 }
 
-void AdbQr::tick() {
+void AdbQr::close_when_settled() {
     if (picture_ && picture_->outcome && elapsed(picture_->outcome->at, turn_.now()) >= kOutcomeShownFor) {
         close();
     }

@@ -18,7 +18,8 @@ public:
     AdbQr(Turn& turn, Link& link);
 
     void add_routes(Routes& routes);
-    void tick();
+    // The outcome of a pairing is shown for a moment, and then the picture goes.
+    void close_when_settled();
 
     // Takes the picture down without a word to the phone.
     void close();

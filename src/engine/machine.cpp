@@ -93,19 +93,31 @@ void Machine::on_phone_message(std::string_view kind, const Json& message) {
     routes_.deliver(kind, message);
 }
 
+// Every timer of the engine, in an order that matters: each sees what those before it have left.
 void Machine::tick() {
-    wifi_.tick();
+    wifi_.end_overlong_check();
     log_relay_.tick(call_slot_.live());
+    log_relay_.note_progress();
     files_.tick();
-    text_courier_.tick();
-    connection_.tick();
+    wifi_.show_link_flags();
+    text_courier_.flush_when_due();
+    connection_.try_typed_code();
+    connection_.give_up_overdue_invite();
+    connection_.resume_search();
+    calls_.end_overdue_wait();
+    calls_.end_open_call_check();
+    connection_.close_unsecured_link();
+    connection_.keep_alive();
     quality_.report_received_bytes();
-    calls_.tick();
+    calls_.repeat_declined_hangup();
+    calls_.follow_call();
     quality_.report_voice();
-    text_sender_.tick();
-    gate_.tick();
-    adb_qr_.tick();
+    text_sender_.time_out_texts();
+    text_sender_.send_waiting_texts();
+    gate_.drop_stale();
+    adb_qr_.close_when_settled();
     connection_.forget_when_due();
+    calls_.show_running_time();
 }
 
 void Machine::on_ready_sent() {

@@ -47,10 +47,6 @@ void ServiceGate::dispatch_message(Json message) {
     }
 }
 
-void ServiceGate::tick() {
-    drop_stale();
-}
-
 void ServiceGate::reset() {
     forget_answer();
     held_.clear();

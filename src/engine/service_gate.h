@@ -27,7 +27,7 @@ public:
     bool serving() const { return answer_ == true; }
 
     void dispatch_message(Json message);
-    void tick();
+    void drop_stale();
 
     // The answer belongs to one secure session, the held messages to one link.
     void forget_answer() { answer_.reset(); }
@@ -40,7 +40,6 @@ private:
     };
 
     void on_service(const Json& message);
-    void drop_stale();
 
     Turn& turn_;
     Deliver deliver_;

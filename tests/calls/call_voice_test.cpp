@@ -46,7 +46,7 @@ TEST_F(BluetoothCall, SendsVoiceBothWaysAtOnceAndCarriesOnWhenWifiGoesQuiet) {
     take_call();
     const auto over_wifi = effects<engine::WifiSend>();
     const auto over_bluetooth = effects<engine::effect::BleAudio>();
-    ASSERT_THAT(over_wifi, SizeIs(5));
+    ASSERT_THAT(over_wifi, SizeIs(5 + 1)) << "five frames of voice, and the call's first report";
     EXPECT_EQ(over_wifi.back().datagram, over_bluetooth.back().datagram);
     EXPECT_THAT(calls.heard(), SizeIs(5 * audio::kFrameSamples));
 
@@ -100,12 +100,35 @@ TEST_F(BluetoothCall, ReportsBytesOutsideACallAndPacketsWithinOne) {
     talk(1880ms);
     EXPECT_THAT(reports(), ElementsAre(testing::_,
                                        "000001007671"
+                                       "01000000"
+                                       "01000000"
+                                       "01",
+                                       "000001007671"
                                        "05000000"
-                                       "32000000"
+                                       "33000000"
                                        "01"));
     set_device({{"off", {"vq"}}});
     talk(2s);
-    EXPECT_THAT(reports(), SizeIs(2));
+    EXPECT_THAT(reports(), SizeIs(3));
+}
+
+TEST_F(BluetoothCall, ReportsPacketsEverySecondOfTheCallFromItsFirstTick) {
+    const auto packet_reports = [&] {
+        return std::ranges::count_if(phone.reports("quality"), [](const Json& report) {
+            return std::string(report["hex"]).starts_with("000001007671");
+        });
+    };
+    ring();
+    advance(750ms);
+    press("answer");
+    talk(480ms);
+    EXPECT_EQ(packet_reports(), 0);
+    talk(20ms);
+    EXPECT_EQ(packet_reports(), 1) << "a second after the call's first tick, when it still rang";
+    talk(980ms);
+    EXPECT_EQ(packet_reports(), 1);
+    talk(20ms);
+    EXPECT_EQ(packet_reports(), 2);
 }
 
 TEST_F(LanCall, ChecksTheWifiPathOnRequestButNotTooOften) {
@@ -144,6 +167,21 @@ TEST_F(LinkedEngine, GivesUpAWifiCheckThatNeverEnds) {
     advance(30'001ms);
     EXPECT_THAT(log(), Contains("wifi: stopped (the check took too long)"));
     EXPECT_THAT(view("link")["path"], HasMember("reach", "no_answer"));
+}
+
+TEST_F(LinkedEngine, RedrawsTheWifiCheckAfterTheLogRelayThatGaveUpInTheSameTick) {
+    phone.order({{"do", "device"}, {"set", {{"wvp", 1}, {"lgr", 1}}}});
+    phone.ignore({"lg_offer", "wv_probe"});
+    command({{"cmd", "log_offer"}});
+    advance(2250ms);
+    command({{"cmd", "wifi_check"}});
+    advance(7750ms);
+    EXPECT_THAT(view("link")["path"], HasMember("checking", true));
+    clear_effects();
+    advance(250ms);
+    EXPECT_EQ(view("log")["stage"], "failed");
+    EXPECT_THAT(view("link")["path"], HasMember("checking", false));
+    EXPECT_THAT(changed_views(), ElementsAre("log", "link"));
 }
 
 TEST_F(LanCall, PutsTheCallsPathInThePlaceOfACheckAndThenKeepsIt) {

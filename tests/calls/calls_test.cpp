@@ -3,6 +3,7 @@
 namespace quilm::test {
 namespace {
 
+using testing::AllOf;
 using testing::Contains;
 using testing::ElementsAre;
 using testing::IsEmpty;
@@ -202,6 +203,19 @@ TEST_F(LanCall, ShowsThatThePhoneIsInACallOfItsOwnWhileTheLinkLasts) {
     EXPECT_THAT(view("link"), HasMember("call_on", nullptr));
 }
 
+TEST_F(LanCall, NamesWhatAnotherDeviceRefusedWhateverItsType) {
+    take_call();
+    const Json before = call();
+    for (const auto& [what, named] : {std::pair<Json, std::string>{"dial", "dial"},
+                                      {7, "7"},
+                                      {true, "true"},
+                                      {{{"op", "answer"}}, R"({"op":"answer"})"}}) {
+        phone.send({{"t", "busy_elsewhere"}, {"what", what}});
+        EXPECT_EQ(log().back(), "call: " + named + " refused (another device holds the call)");
+    }
+    EXPECT_EQ(call(), before);
+}
+
 TEST_F(LanCall, RidesOutALostLinkStillMuted) {
     take_call();
     command({{"cmd", "mute"}, {"on", true}});
@@ -245,6 +259,25 @@ TEST_F(LanCall, EndsWhenThePhoneComesBackWithoutTheCall) {
     EXPECT_THAT(call(), HasMember("why", "link_lost"));
     EXPECT_THAT(log(), Contains("call: back on the link, but the phone shows no such call"));
     EXPECT_EQ(open_call(), nullptr);
+}
+
+TEST_F(LanCall, ReportsBytesInTheVeryTickThatEndsACallThePhoneNoLongerHas) {
+    const auto byte_reports = [&] {
+        return std::ranges::count_if(phone.reports("quality"), [](const Json& report) {
+            return std::string(report["hex"]).starts_with("000001007278");
+        });
+    };
+    set_device({{"fc", 1}});
+    take_call();
+    phone.drop_link();
+    phone.order({{"do", "end_call"}});
+    phone.link_up_over_bluetooth();
+    advance(19750ms);
+    EXPECT_EQ(state(), "active");
+    EXPECT_EQ(byte_reports(), 0);
+    advance(250ms);
+    EXPECT_THAT(call(), HasMember("why", "link_lost"));
+    EXPECT_EQ(byte_reports(), 1);
 }
 
 TEST_F(LanCall, GivesWayToAnotherCallThatRingsWhenTheLinkIsBack) {
@@ -319,6 +352,17 @@ TEST_F(LanCall, EndsWithItsSoundWhenThePhoneIsForgotten) {
     EXPECT_FALSE(sound_is_on());
     EXPECT_THAT(effects<engine::WifiStop>(), Not(IsEmpty()));
     EXPECT_EQ(open_call(), nullptr);
+}
+
+TEST_F(LanCall, ShowsNoRunningTimeOnceTheForgottenPhoneHasTakenTheCallAway) {
+    take_call();
+    press("unpair");
+    advance(500ms);
+    EXPECT_THAT(changed_views(), Contains("call_time"));
+    clear_effects();
+    advance(250ms);
+    EXPECT_THAT(call(), HasMember("why", "link_lost"));
+    EXPECT_THAT(changed_views(), AllOf(Contains("call"), Not(Contains("call_time"))));
 }
 
 }  // namespace

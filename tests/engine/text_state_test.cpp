@@ -208,6 +208,29 @@ TEST_F(SharedTextState, ADeletionOnThePhoneIsTriedAgainAfterTroubleButNotAfterAR
     EXPECT_EQ(view("link")["sms_del_refused"], true);
 }
 
+TEST_F(SharedTextState, LogsThePhonesAnswerToADeletionWithoutNegativeCounts) {
+    arrive("one");
+    phone.ignore({"sms_del"});
+    command({{"cmd", "delete_sms"}, {"id", "one"}, {"sim", true}});
+    const Json op = phone.received("sms_del").at(0)["op"];
+    phone.send({{"t", "sms_del_done"}, {"op", op}, {"gone", -1}, {"left", -4}, {"why", "Gone:\nall"}});
+    EXPECT_THAT(log(), Contains("sms del: the SIM phone deleted 0, 0 left (oneall)"));
+}
+
+TEST_F(SharedTextState, SaysWhatWasDeletedBeforeWhatCouldNotBePassedOn) {
+    arrive("one");
+    arrive("two");
+    phone.ignore({"sms_hide"});
+    command({{"cmd", "delete_sms"}, {"id", "one"}});
+    shift_clock(8 * 24h);
+    const auto before = std::ssize(log());
+    command({{"cmd", "delete_sms"}, {"id", "two"}});
+    EXPECT_THAT(std::vector(log().begin() + before, log().end()),
+                ElementsAre("sms state: 1 text(s) deleted here",
+                            "sms state: 1 older deletion(s) waited too long or were too many, not passed on",
+                            testing::StartsWith("sms state: 2 message(s) ")));
+}
+
 TEST_F(SharedTextState, IsNeitherSentToNorTakenFromAPhoneThatDoesNotShareIt) {
     arrive("one");
     arrive("two");

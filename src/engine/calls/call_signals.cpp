@@ -70,17 +70,17 @@ void CallSignals::on_phone_ended(std::string_view id) {
     }
 }
 
-void CallSignals::repeat(Call* live_call) {
+void CallSignals::repeat_declined() {
     if (declined_) {
         repeat_hangup(declined_->id, declined_->sent_at, declined_->repeats);
     }
-    if (live_call == nullptr) {
-        return;
+}
+
+void CallSignals::repeat(Call& live_call) {
+    if (live_call.hangup_sent_at) {
+        repeat_hangup(live_call.id, *live_call.hangup_sent_at, live_call.hangup_repeats);
     }
-    if (live_call->hangup_sent_at) {
-        repeat_hangup(live_call->id, *live_call->hangup_sent_at, live_call->hangup_repeats);
-    }
-    repeat_answer(*live_call);
+    repeat_answer(live_call);
 }
 
 void CallSignals::repeat_hangup(std::string_view id, Millis& sent_at, std::uint8_t& repeats) {

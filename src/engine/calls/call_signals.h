@@ -33,8 +33,9 @@ public:
     void on_phone_ended(std::string_view id);
     void reset() { declined_.reset(); }
 
-    // For a secure link only. `live_call` may be null.
-    void repeat(Call* live_call);
+    // For a secure link only.
+    void repeat_declined();
+    void repeat(Call& live_call);
 
 private:
     struct Declined {

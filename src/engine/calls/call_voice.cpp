@@ -17,7 +17,6 @@ void CallVoice::start_voice(bool muted) {
     }
     stream_ = std::move(*stream);
     stream_->set_mute(muted);
-    started_ = turn_.now();
     turn_.push_effect(effect::CallSound{true});
 }
 

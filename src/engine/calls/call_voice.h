@@ -5,7 +5,6 @@
 
 #include "audio/format.h"
 #include "base/bytes.h"
-#include "base/time.h"
 #include "engine/calls/voice_stream.h"
 
 namespace quilm::engine {
@@ -29,13 +28,11 @@ public:
 
     // None outside a call, and in one whose codec did not start.
     const std::optional<VoiceStream>& stream() const { return stream_; }
-    Millis started() const { return started_; }
 
 private:
     Turn& turn_;
     Link& link_;
     std::optional<VoiceStream> stream_;
-    Millis started_ = 0;
 };
 
 }  // namespace quilm::engine

@@ -1,5 +1,6 @@
 #include "engine/calls/calls.h"
 
+#include <string>
 #include <utility>
 
 #include "base/text.h"
@@ -35,6 +36,15 @@ std::string new_call_id(core::Random& random) {
 
 bool is_keypad_digit(std::string_view text) {
     return text.size() == 1 && text::contains("0123456789*#", text);
+}
+
+// Phones name it as a word, and some as a number or more.
+std::string what_was_refused(const Json& message) {
+    if (!message.contains("what")) {
+        return {};
+    }
+    const Json& what = json::member(message, "what");
+    return what.is_string() ? what.get<std::string>() : json::dump(what);
 }
 
 bool nobody_took(const Call& call) {
@@ -186,7 +196,7 @@ void Calls::add_messages(Routes& routes) {
     routes.message("end", [this](const Json& message) { on_end(message); });
     routes.message("call_on", [this](const Json& message) { on_call_on(message); });
     routes.message("busy_elsewhere", [this](const Json& message) {
-        turn_.note("call: {} refused (another device holds the call)", json::text(message, "what"));
+        turn_.note("call: {} refused (another device holds the call)", what_was_refused(message));
         turn_.changed("call");
     });
 }
@@ -325,23 +335,40 @@ void Calls::on_phone_gone() {
     call_on_ = nullptr;
 }
 
-void Calls::tick() {
+void Calls::end_overdue_wait() {
     if (link_wait_.ran_out()) {
         end_call(kLinkLost);
     }
+}
+
+void Calls::end_open_call_check() {
     if (link_.secure()) {
         open_call_.run_check(slot_.live());
-        signals_.repeat(slot_.live_call());
     }
+}
+
+void Calls::repeat_declined_hangup() {
+    if (link_.secure()) {
+        signals_.repeat_declined();
+    }
+}
+
+void Calls::follow_call() {
     if (Call* call = slot_.live_call()) {
         if (link_.secure()) {
+            signals_.repeat(*call);
             stop_waiting_for_answer(*call);
         }
-        turn_.changed("call_time");
     } else if (const auto& ended = slot_.call();
                ended && !ended->ask && elapsed(ended->ended_at, turn_.now()) > kEndedStaysShown) {
         slot_.drop();
         turn_.changed("call");
+    }
+}
+
+void Calls::show_running_time() {
+    if (slot_.live()) {
+        turn_.changed("call_time");
     }
 }
 

@@ -30,7 +30,13 @@ public:
           CallSlot& slot, CallVoice& voice, WifiPathState& wifi, MissedCalls& missed);
 
     void add_routes(Routes& routes);
-    void tick();
+
+    // Each runs once a tick, in its place among the others.
+    void end_overdue_wait();
+    void end_open_call_check();
+    void repeat_declined_hangup();
+    void follow_call();
+    void show_running_time();
 
     // Sees every message from the phone before it is routed.
     void before_phone_message(std::string_view kind, const Json& message);

@@ -1,7 +1,5 @@
 #include "engine/calls/quality_reports.h"
 
-#include <algorithm>
-
 #include "base/bytes.h"
 #include "engine/calls/call.h"
 #include "engine/calls/call_voice.h"
@@ -35,10 +33,13 @@ void QualityReports::report_received_bytes() {
 }
 
 void QualityReports::report_voice() {
-    const auto& stream = voice_.stream();
-    const Millis since = elapsed(std::max(last_vq_, voice_.started()), turn_.now());
-    if (link_.secure() && slot_.live() && stream && since >= kVqInterval && !phone_.switched_off("vq")) {
-        last_vq_ = turn_.now();
+    const bool due = elapsed(last_vq_, turn_.now()) >= kVqInterval;
+    if (!link_.secure() || !slot_.live() || !due || phone_.switched_off("vq")) {
+        return;
+    }
+    // The seconds run from the call's first tick, whether or not its sound has started.
+    last_vq_ = turn_.now();
+    if (const auto& stream = voice_.stream()) {
         link_.send_datagram(concat({kReportHeader, bytes_of("vq"), to_le(stream->packets_in()),
                                     to_le(stream->packets_out()), kVqTrailer}));
     }

@@ -33,11 +33,14 @@ void WifiPathState::add_routes(Routes& routes) {
     routes.link_keys([this](Json& view) { describe(view["path"]); });
 }
 
-void WifiPathState::tick() {
+void WifiPathState::end_overlong_check() {
     if (path_ && path_->check && elapsed(path_->started, turn_.now()) > kLongestCheck) {
         stop_wifi_path("the check took too long");
         settle(Reach::NoAnswer);
     }
+}
+
+void WifiPathState::show_link_flags() {
     if (shown_carrying_ != voice_arrives() || shown_checking_ != checking()) {
         shown_carrying_ = voice_arrives();
         shown_checking_ = checking();

@@ -32,7 +32,9 @@ public:
 
     void add_routes(Routes& routes);
     void on_report(const WifiEvent& event);
-    void tick();
+    void end_overlong_check();
+    // Whether the path carries the call, and whether it is being checked, change by time alone.
+    void show_link_flags();
 
     void stop_wifi_path(std::string_view reason);
 
@@ -80,7 +82,6 @@ private:
     Millis settled_at_ = 0;
     std::optional<Millis> probed_at_;
 
-    // These two change by time alone, so the tick must know what was last shown.
     bool shown_carrying_ = false;
     bool shown_checking_ = false;
 };

@@ -94,21 +94,32 @@ void Connection::start() {
     start_search();
 }
 
-void Connection::tick() {
+void Connection::try_typed_code() {
     if (code_.active()) {
         code_.tick();
     }
+}
+
+void Connection::give_up_overdue_invite() {
     if (invite_.overdue()) {
         give_up_invite();
     }
-    if (!code_.active() && !invite_.pending()) {
-        if (!link_.up() && search_.take_resumption()) {
-            start_search();
-        }
-        if (!invite_.awaits_choice()) {
-            handshake_.tick();
-        }
+}
+
+void Connection::resume_search() {
+    if (!code_.active() && !invite_.pending() && !link_.up() && search_.take_resumption()) {
+        start_search();
     }
+}
+
+// A pairing takes the time it needs, and so does the user who is asked whether to replace another computer.
+void Connection::close_unsecured_link() {
+    if (!code_.active() && !invite_.pending() && !invite_.awaits_choice()) {
+        handshake_.tick();
+    }
+}
+
+void Connection::keep_alive() {
     keepalive_.tick();
 }
 

@@ -25,9 +25,14 @@ public:
 
     void add_routes(Routes& routes);
     void start();
-    void tick();
 
-    // The phone had its time to hear our "unpaired": it is forgotten now. The tick's last step.
+    // Each runs once a tick, in its place among the others.
+    void try_typed_code();
+    void give_up_overdue_invite();
+    void resume_search();
+    void close_unsecured_link();
+    void keep_alive();
+    // The phone had its time to hear our "unpaired": it is forgotten now.
     void forget_when_due();
 
     void on_ble_connected(std::uint64_t value_size);

@@ -220,7 +220,6 @@ void LogRelay::tick(bool in_call) {
     if (!in_call && link_.secure()) {
         send_parts();
     }
-    note_progress();
 }
 
 void LogRelay::check_time_outs() {

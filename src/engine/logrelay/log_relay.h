@@ -42,6 +42,7 @@ public:
 
     // A call has the link to itself.
     void tick(bool in_call);
+    void note_progress();
 
     void on_link_secure();
     void on_link_closed();
@@ -80,7 +81,6 @@ private:
 
     void check_time_outs();
     void send_parts();
-    void note_progress();
 
     void send(std::string_view kind, Json members = Json::object());
     void set_stage(RelayStage stage, Json detail = Json::object());

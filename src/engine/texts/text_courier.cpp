@@ -1,6 +1,9 @@
 #include "engine/texts/text_courier.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "base/json.h"
 #include "engine/calls/call.h"
@@ -23,6 +26,11 @@ std::string loggable_reason(std::string why) {
     return why.substr(0, kMaxLength);
 }
 
+// A count that the phone could not make is none at all.
+std::int64_t count(const Json& message, std::string_view key) {
+    return std::max<std::int64_t>(json::integer(message, key), 0);
+}
+
 }  // namespace
 
 TextCourier::TextCourier(Turn& turn, Link& link, const PhoneInfo& phone, const ServiceGate& gate,
@@ -34,7 +42,7 @@ void TextCourier::add_routes(Routes& routes) {
     routes.message("sms_del_done", [this](const Json& message) { on_sms_del_done(message); });
 }
 
-void TextCourier::tick() {
+void TextCourier::flush_when_due() {
     // In either direction, or a clock set back would stall the queues until it had caught up.
     if (apart(last_flush_, turn_.now()) >= kFlushEvery) {
         flush_text_state();
@@ -99,8 +107,8 @@ void TextCourier::on_sms_del_done(const Json& message) {
     if (outcome == DeleteOutcome::Unknown) {
         return;
     }
-    turn_.note("sms del: the SIM phone deleted {}, {} left ({})", json::integer(message, "gone"),
-               json::integer(message, "left"), loggable_reason(why));
+    turn_.note("sms del: the SIM phone deleted {}, {} left ({})", count(message, "gone"),
+               count(message, "left"), loggable_reason(why));
     if (outcome == DeleteOutcome::Refused) {
         stores_.sms_del_refused = true;
         turn_.changed("link");

@@ -20,7 +20,7 @@ public:
                 Stores& stores);
 
     void add_routes(Routes& routes);
-    void tick();
+    void flush_when_due();
     void on_serving();
     void on_device();
 

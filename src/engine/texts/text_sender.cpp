@@ -42,7 +42,7 @@ void TextSender::add_routes(Routes& routes) {
     routes.message("sms_status", [this](const Json& message) { on_sms_status(message); });
 }
 
-void TextSender::tick() {
+void TextSender::time_out_texts() {
     std::vector<std::string> timed_out;
     for (const SendItem& item : queue_) {
         if (elapsed(item.created, turn_.now()) > kSendTimeout) {
@@ -52,7 +52,6 @@ void TextSender::tick() {
     for (const std::string& id : timed_out) {
         set_text_status(id, TextStatus::Failed, "timeout");
     }
-    send_waiting_texts();
 }
 
 void TextSender::send_waiting_texts() {

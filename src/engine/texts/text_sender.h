@@ -26,7 +26,7 @@ public:
     TextSender(Turn& turn, Link& link, const PhoneInfo& phone, const ServiceGate& gate, Stores& stores);
 
     void add_routes(Routes& routes);
-    void tick();
+    void time_out_texts();
     void send_waiting_texts();
 
     // What was written for one phone must not go out through another.

@@ -92,12 +92,9 @@ void TextState::delete_here(const TextRefs& texts, Reach reach, std::vector<Gone
     sms_state::note_hidden_remote(stores_.marks, sms_state::text_keys(texts), turn_.now());
     sms_state::remove_texts(stores_, ids, phone_.own_country_code());
 
+    std::size_t dropped = 0;
     if (reach != Reach::ThisComputer && stores_.sms_state_offered) {
-        if (const std::size_t dropped =
-                sms_state::queue_hides(stores_.state_out, std::move(gone), turn_.now())) {
-            turn_.note("sms state: {} older deletion(s) waited too long or were too many, not passed on",
-                       dropped);
-        }
+        dropped = sms_state::queue_hides(stores_.state_out, std::move(gone), turn_.now());
     }
     if (reach == Reach::PhoneStore && !targets.empty()) {
         stores_.del_out.push(std::move(targets), turn_.now(), turn_.random());
@@ -105,6 +102,10 @@ void TextState::delete_here(const TextRefs& texts, Reach reach, std::vector<Gone
     } else {
         turn_.note("sms state: {} text(s) deleted here{}", ids.size(),
                    stores_.sms_state_offered ? "" : ", on this computer only");
+    }
+    if (dropped > 0) {
+        turn_.note("sms state: {} older deletion(s) waited too long or were too many, not passed on",
+                   dropped);
     }
     after_change_here(before);
 }
