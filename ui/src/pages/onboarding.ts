@@ -124,8 +124,8 @@ export function renderOnboarding(app: HTMLElement, link: Link): void {
   draw(
     app,
     html`
+      <div class="langbar">${langSelect()}</div>
       <div class="onbwrap">
-        <div class="langbar">${langSelect()}</div>
         <main class="onb">
           <img class="logo" src="icon.png" width="68" height="68" alt="Quilm" draggable="false" />
           <h1>${T("app_name")}</h1>
