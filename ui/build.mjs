@@ -1,10 +1,11 @@
 // Builds the pages into the assets that the program embeds: node ui/build.mjs OUT_DIR
-import { copyFile, mkdir, writeFile } from "node:fs/promises";
+import { copyFile, mkdir, readFile, writeFile } from "node:fs/promises";
 import { join } from "node:path";
 import { fileURLToPath } from "node:url";
 
 import { build } from "esbuild";
 
+import { mixColours } from "./colour_mix.mjs";
 import { fontStacksOf } from "./font_stacks.mjs";
 import { softDiscPng } from "./soft_disc.mjs";
 import { readLocales, tableFaults, tableScript } from "./text_table.mjs";
@@ -23,6 +24,17 @@ const softDisc = {
     builder.onLoad({ filter: /.*/, namespace: "soft-disc" }, () => ({
       contents: softDiscPng(SOFT_DISC_SIZE),
       loader: "dataurl",
+    }));
+  },
+};
+
+/** The tokens, with the colours that are mixed from others worked out. */
+const mixedTokens = {
+  name: "mixed-tokens",
+  setup(builder) {
+    builder.onLoad({ filter: /[\\/]styles[\\/]tokens\.css$/ }, async ({ path }) => ({
+      contents: mixColours(await readFile(path, "utf8")),
+      loader: "css",
     }));
   },
 };
@@ -61,7 +73,7 @@ await Promise.all([
     charset: "ascii",
     target: "chrome102",
     define: { FONT_STACKS: JSON.stringify(await fontStacksOf(join(here, "styles/tokens.css"))) },
-    plugins: [softDisc],
+    plugins: [softDisc, mixedTokens],
   }),
   writeFile(join(outDir, "i18n.js"), tableScript(table)),
   ...["index.html", "icon.png"].map((name) => copyFile(join(here, name), join(outDir, name))),

@@ -63,6 +63,8 @@ test("the first views are asked for at once, and an event that came meanwhile wi
   assert.deepEqual(workers, ["fonts.js", "times.js?en"]);
 
   publish({ ev: "changed", what: "contacts", data: [contact("Ada", "+14155550100")] });
+  // Told once, when it begins: a copy older than this event would hide the problem until it changes again.
+  publish({ ev: "bluetooth", ok: false, why: "no adapter" });
   api.on(onUiEvent);
   assert.equal(S.contacts.nameOf("+14155550100"), "Ada", "the event that came meanwhile was not handed over");
   const loaded = loadViews();
@@ -71,6 +73,8 @@ test("the first views are asked for at once, and an event that came meanwhile wi
   for (const [what, view] of Object.entries(VIEWS)) {
     answers.get(what)(view);
   }
+  await settle();
+  publish({ ev: "changed", what: "adbqr", data: { code: "QUILM-0" } });
   // A null as late as the shell's own may mean that the runtime did not answer: that view is asked again.
   clock += 2000;
   answers.get("adbqr")(null);
@@ -80,7 +84,8 @@ test("the first views are asked for at once, and an event that came meanwhile wi
   answers.get("adbqr")(code);
   await loaded;
   assert.equal(S.call, null);
-  assert.deepEqual(S.adbqr, code);
+  assert.deepEqual(S.adbqr, code, "an answer to a question asked after the event lost to the event");
+  assert.equal(S.btBad, "no adapter", "an answer older than the Bluetooth event replaced it");
   assert.equal(S.contacts.nameOf("+14155550100"), "Ada", "an answer older than the event replaced it");
   assert.equal(S.contacts.nameOf("+14155550101"), undefined);
   assert.deepEqual(S.link, { paired: true });

@@ -107,9 +107,19 @@ test("the pairing box says one thing at a time, the question first", () => {
     [{ pair_error: "code closed", lan_diag: diagnosis }, ["err", "warn"], "w_code_closed"],
     [{ pair_error: "moon" }, ["err"], "err_refused"],
   ]) {
-    S.link = link(change);
-    renderOnboarding(app, S.link);
-    assert.deepEqual(box(), classes, JSON.stringify(change));
-    assert.ok(app.textContent.includes(T(text, T("w_pair_win_btn"))), text);
+    // A Bluetooth problem is the last thing to say: any other state hides it.
+    for (const btBad of ["", "off"]) {
+      Object.assign(S, { link: link(change), btBad });
+      renderOnboarding(app, S.link);
+      assert.deepEqual(box(), classes, JSON.stringify({ ...change, btBad }));
+      assert.ok(app.textContent.includes(T(text, T("w_pair_win_btn"))), text);
+    }
   }
+  Object.assign(S, { link: link(), btBad: "off" });
+  renderOnboarding(app, S.link);
+  assert.deepEqual(box(), ["err"]);
+  assert.ok(app.textContent.includes(T("w_bt_unavailable")));
+  S.btBad = "";
+  renderOnboarding(app, S.link);
+  assert.deepEqual(box(), [], "a box was drawn with nothing to say");
 });

@@ -159,3 +159,18 @@ test("draws nothing of an answer that comes for a list no longer shown", async (
   await answer({ gen: 2, from: 0, items: items("photo", 10, 17) });
   assert.equal(cells()[0].getAttribute("aria-label"), "photo 10");
 });
+
+test("the bar shows a transfer's card without its names, over a list of the phone's own", () => {
+  S.browse = { ready: true, up: true, call: false, lists: { photo: list(0), video: list(0), file: list(0) } };
+  const names = Array.from({ length: 6 }, (_, i) => ({ n: `photo ${i}.jpg`, s: 1500 }));
+  for (const stage of ["moving", "paused", "done"]) {
+    Object.assign(S.files, { stage, names, count: 6, done: 1, percent: 20, busy: stage !== "done" });
+    render();
+    assert.ok(pane.querySelector("#pbar .fcard"), `${stage}: the bar holds no card`);
+    assert.deepEqual(
+      [...pane.querySelectorAll("#pbar .fname")].map((row) => row.textContent.trim()),
+      [],
+      `${stage}: the names cover the list`,
+    );
+  }
+});

@@ -48,13 +48,9 @@ ask(NATIVE_PREFS, window.quilmShell.invoke(NATIVE_PREFS, {}));
 
 const meanwhile: UiEvent[] = [];
 let handOver: ((event: UiEvent) => void) | null = null;
+// A view that an event brings is weighed against the answers where the page keeps its views.
 window.quilmShell.listen("quilm", (event) => {
-  // A copy that an event brought is at least as new as the answer to a question asked before it.
-  const nullable: readonly string[] = NULLABLE_VIEWS;
-  const copy = event.ev === "changed" && (event.data !== null || nullable.includes(event.what));
-  if (copy && answers.has(event.what)) {
-    answers.set(event.what, Promise.resolve(event.data));
-  } else if (event.ev === NATIVE_PREFS) {
+  if (event.ev === NATIVE_PREFS) {
     // Changed since it was asked for: the page asks anew.
     answers.delete(NATIVE_PREFS);
   }

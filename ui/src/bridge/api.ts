@@ -43,9 +43,19 @@ function post(name: string, args: object = {}): void {
   invoke(name, args).catch((error) => console.warn(`${name}: ${error}`));
 }
 
-/** A view, or null when the runtime does not answer in time. */
-function view<Name extends keyof Views>(what: Name, arg = ""): Promise<Views[Name] | null> {
-  const ask = () => invoke<Views[Name] | null>("view", { what, arg });
+/**
+ * A view, or null when the runtime does not answer in time. `asking` is told each time the question goes to
+ * the runtime from here; an answer to the question asked as the document was made tells it nothing.
+ */
+function view<Name extends keyof Views>(
+  what: Name,
+  arg = "",
+  asking?: () => void,
+): Promise<Views[Name] | null> {
+  const ask = () => {
+    asking?.();
+    return invoke<Views[Name] | null>("view", { what, arg });
+  };
   const early =
     arg === "" ? (window.quilmEarly?.take(what) as Promise<Views[Name] | null> | undefined) : undefined;
   // An early question that failed is asked anew.
@@ -53,9 +63,13 @@ function view<Name extends keyof Views>(what: Name, arg = ""): Promise<Views[Nam
 }
 
 /** A view that is never null of itself, asked for until the runtime answers. */
-async function awaitView<Name extends keyof Views>(what: Name, arg = ""): Promise<NonNullable<Views[Name]>> {
+async function awaitView<Name extends keyof Views>(
+  what: Name,
+  arg = "",
+  asking?: () => void,
+): Promise<NonNullable<Views[Name]>> {
   for (;;) {
-    const answer = await view(what, arg);
+    const answer = await view(what, arg, asking);
     if (answer !== null) {
       return answer;
     }

@@ -56,11 +56,14 @@ export function viewChanged<View extends Name>(name: View, view: KeptViews[View]
 }
 
 async function fetchView<View extends Name>(round: Round, name: View): Promise<void> {
-  const changesBefore = changeCount.get(name);
-  const view = await (NULLABLE.includes(name) ? api.view(name) : api.awaitView(name));
+  const changes = () => changeCount.get(name) ?? 0;
+  // The questions asked as the document was made went before every event that the page is handed.
+  let changesBefore = 0;
+  const asking = () => (changesBefore = changes());
+  const view = await (NULLABLE.includes(name) ? api.view(name, "", asking) : api.awaitView(name, "", asking));
   round.stored.add(name);
-  // An event that overtook the answer is at least as new.
-  if (changeCount.get(name) === changesBefore) {
+  // A copy that an event brought after the question was asked is at least as new as the answer.
+  if (changes() === changesBefore) {
     KEEP[name](view as KeptViews[View]);
   }
 }

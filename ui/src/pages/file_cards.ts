@@ -104,10 +104,10 @@ const closeButton = () => html`
   <button id="fok" class="btn primary" ${sends("files_reset")}>${T("w_f_close")}</button>
 `;
 
-function runningCard(files: Files): Html {
+function runningCard(files: Files, listed: boolean): Html {
   const title = files.recv ? "w_f_receiving" : "w_f_sending";
   const body = html`
-    ${names(files)} ${files.stage === "joining" && files.join && joinBlock(files.join)}
+    ${listed && names(files)} ${files.stage === "joining" && files.join && joinBlock(files.join)}
     ${progressBar("fbar", files.percent, T(title))}
     <div class="frow2">
       <span class="fmeta">${progressLine(files)}</span>
@@ -123,7 +123,7 @@ function runningCard(files: Files): Html {
   return card("running", title, body, stopButton());
 }
 
-function doneCard(files: Files): Html {
+function doneCard(files: Files, listed: boolean): Html {
   const moved = T(files.recv ? "w_f_got_d" : "w_f_sent_d", files.done || files.count);
   const gone = files.gone > 0 && ` ${T("w_b_gone", files.gone)}`;
   const show =
@@ -138,22 +138,23 @@ function doneCard(files: Files): Html {
       html`
         <p>${moved}${gone}</p>
       `,
-      names(files),
+      listed && names(files),
     ],
     [show, closeButton()],
   );
 }
 
-export function fileCard(files: Files | null): Html | null {
+/** The card of the transfer's stage; without its list of names where it stands over a list of its own. */
+export function fileCard(files: Files | null, listed = true): Html | null {
   switch (files?.stage) {
     case "asking":
       return card("running", "w_f_asking", null, stopButton());
     case "joining":
     case "moving":
     case "paused":
-      return runningCard(files);
+      return runningCard(files, listed);
     case "done":
-      return doneCard(files);
+      return doneCard(files, listed);
     case "failed":
       return card(
         "bad",

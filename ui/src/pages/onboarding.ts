@@ -51,6 +51,7 @@ function replaceQuestion(): Html {
   `;
 }
 
+/** The one state that holds first: the question, waiting, a failure, then a Bluetooth problem. */
 function pairMessage(link: Link): Content {
   const box = (look: string, text: string) =>
     text &&
@@ -58,12 +59,11 @@ function pairMessage(link: Link): Content {
       <div class="${look}" role="status">${text}</div>
     `;
   const diagnosis = box("warn", lanDiagText(link.lan_diag));
-  const bluetooth = S.btBad && box("err", T("w_bt_unavailable"));
   if (link.peer_full !== null) {
     return replaceQuestion();
   }
   if (link.pairing) {
-    return [box("info", T("w_waiting_pair")), diagnosis, bluetooth];
+    return [box("info", T("w_waiting_pair")), diagnosis];
   }
   if (link.pair_error !== null) {
     return [
@@ -71,7 +71,7 @@ function pairMessage(link: Link): Content {
       diagnosis,
     ];
   }
-  return bluetooth;
+  return S.btBad && box("err", T("w_bt_unavailable"));
 }
 
 function codeForm(link: Link): Html {
@@ -124,8 +124,8 @@ export function renderOnboarding(app: HTMLElement, link: Link): void {
   draw(
     app,
     html`
+      <div class="langbar">${langSelect()}</div>
       <div class="onbwrap">
-        <div class="langbar">${langSelect()}</div>
         <main class="onb">
           <img class="logo" src="icon.png" width="68" height="68" alt="Quilm" draggable="false" />
           <h1>${T("app_name")}</h1>

@@ -112,7 +112,10 @@ function phonePage(list: BrowseList | undefined): Html {
     html`
       <div class="info hint">${T("w_f_old")}</div>
     `;
-  const bar = [offerCard(S.files), S.picked.size > 0 && !S.files?.busy ? pickRow() : fileCard(S.files)];
+  const bar = [
+    offerCard(S.files),
+    S.picked.size > 0 && !S.files?.busy ? pickRow() : fileCard(S.files, false),
+  ];
   return page(
     html`
       ${backBtn(T("tab_files"))}
