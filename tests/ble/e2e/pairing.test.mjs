@@ -36,7 +36,7 @@ story("a picture pairs over Bluetooth, and a stranger's advertisement is passed 
   );
 });
 
-story("an invite for Bluetooth says that there is no adapter, and pairs once there is one", async (scope) => {
+story("an invite for Bluetooth finds that there is no adapter, and pairs once there is one", async (scope) => {
   const desktop = await Desktop.start(scope);
   const phone = await Phone.start(scope, { args: [] });
   const bluetooth = await Bluetooth.start(desktop, phone, { adapter: false });
@@ -44,8 +44,9 @@ story("an invite for Bluetooth says that there is no adapter, and pairs once the
 
   await phone.order("invite");
   await page.invoke("command", { cmd: { cmd: "pair_text", text: (await phone.report("invite")).text } });
+  await page.view("bluetooth", "no Bluetooth adapter");
+  // The pairing under way is the state that the pairing screen shows, over the missing adapter.
   await page.see(".info", EN.w_waiting_pair);
-  await page.see(".err", EN.w_bt_unavailable);
 
   await bluetooth.stopBluez();
   await bluetooth.startBluez();
