@@ -36,7 +36,7 @@ story("a picture pairs over Bluetooth, and a stranger's advertisement is passed 
   );
 });
 
-story("an invite for Bluetooth finds that there is no adapter, and pairs once there is one", async (scope) => {
+story("an invite for Bluetooth finds no adapter, and pairs once there is one", async (scope) => {
   const desktop = await Desktop.start(scope);
   const phone = await Phone.start(scope, { args: [] });
   const bluetooth = await Bluetooth.start(desktop, phone, { adapter: false });
