@@ -11,6 +11,13 @@
 
 // The part of text.h that needs ICU's tables. The system layer does without it, and so builds without ICU.
 namespace quilm::text {
+namespace {
+
+bool is_ascii(std::string_view text) {
+    return std::ranges::all_of(bytes_of(text), [](std::uint8_t byte) { return U8_IS_SINGLE(byte); });
+}
+
+}  // namespace
 
 bool is_letter(char32_t c) {
     return u_isUAlphabetic(static_cast<UChar32>(c));
@@ -24,6 +31,19 @@ bool is_alphanumeric(char32_t c) {
     return is_letter(c) || is_number(c);
 }
 
+bool is_format(char32_t c) {
+    return u_charType(static_cast<UChar32>(c)) == U_FORMAT_CHAR;
+}
+
+std::string without_format(std::string_view text) {
+    if (is_ascii(text)) {
+        return std::string(text);
+    }
+    std::u32string chars = decode(text);
+    std::erase_if(chars, is_format);
+    return encode(chars);
+}
+
 bool has_letter(std::string_view text) {
     while (!text.empty()) {
         if (is_letter(pop_char(text))) {
@@ -34,7 +54,7 @@ bool has_letter(std::string_view text) {
 }
 
 std::string lower(std::string_view text) {
-    if (std::ranges::all_of(bytes_of(text), [](std::uint8_t byte) { return U8_IS_SINGLE(byte); })) {
+    if (is_ascii(text)) {
         return ascii_lower(text);
     }
     std::string lowered;
