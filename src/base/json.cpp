@@ -1,5 +1,6 @@
 #include "base/json.h"
 
+#include <limits>
 #include <utility>
 
 namespace quilm::json {
@@ -8,7 +9,10 @@ namespace {
 // Builds the value from the parser's events; the library's own builder knows neither depth nor repeats.
 class Builder {
 public:
-    Builder(Json& root, RepeatedKeys repeated) : next_(&root), repeated_(repeated) {}
+    Builder(Json& root, RepeatedKeys repeated, std::size_t max_values)
+        : next_(&root), repeated_(repeated), values_left_(max_values) {}
+
+    bool too_many_values() const { return too_many_values_; }
 
     bool null() { return put(nullptr); }
     bool boolean(bool value) { return put(value); }
@@ -43,12 +47,28 @@ private:
         return !open_.empty() && open_.back().value->is_array() ? open_.back().value->emplace_back() : *next_;
     }
 
+    // Before each value is built.
+    bool count_value() {
+        if (values_left_ == 0) {
+            too_many_values_ = true;
+            return false;
+        }
+        --values_left_;
+        return true;
+    }
+
     bool put(Json value) {
+        if (!count_value()) {
+            return false;
+        }
         slot() = std::move(value);
         return true;
     }
 
     bool open(Json empty) {
+        if (!count_value()) {
+            return false;
+        }
         Json& value = slot() = std::move(empty);
         open_.push_back({&value, {}});
         return open_.size() <= kMaxDepth;
@@ -64,22 +84,33 @@ private:
 
     Json* next_;
     RepeatedKeys repeated_;
+    std::size_t values_left_;
+    bool too_many_values_ = false;
     std::vector<Open> open_;
 };
+
+Result<Json, Unparsed> parse_counted(std::string_view text, RepeatedKeys repeated, std::size_t max_values) {
+    // The parser takes a NUL for the end of the text and would overlook whatever follows it.
+    if (text.find('\0') != std::string_view::npos) {
+        return fail(Unparsed::NotJson);
+    }
+    Json value;
+    Builder builder(value, repeated, max_values);
+    if (!Json::sax_parse(text, &builder)) {
+        return fail(builder.too_many_values() ? Unparsed::TooManyValues : Unparsed::NotJson);
+    }
+    return value;
+}
 
 }  // namespace
 
 std::optional<Json> parse(std::string_view text, RepeatedKeys repeated) {
-    // The parser takes a NUL for the end of the text and would overlook whatever follows it.
-    if (text.find('\0') != std::string_view::npos) {
-        return std::nullopt;
-    }
-    std::optional<Json> value(std::in_place);
-    Builder builder(*value, repeated);
-    if (!Json::sax_parse(text, &builder)) {
-        value.reset();
-    }
-    return value;
+    auto value = parse_counted(text, repeated, std::numeric_limits<std::size_t>::max());
+    return value ? std::optional(std::move(*value)) : std::nullopt;
+}
+
+Result<Json, Unparsed> parse_within(std::string_view text, std::size_t max_values) {
+    return parse_counted(text, RepeatedKeys::LastWins, max_values);
 }
 
 std::string dump(const Json& value) {

@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "base/json_fwd.h"
+#include "base/result.h"
 
 namespace quilm::json {
 
@@ -22,6 +23,12 @@ enum class RepeatedKeys {
 };
 
 std::optional<Json> parse(std::string_view text, RepeatedKeys repeated = RepeatedKeys::LastWins);
+
+enum class Unparsed { NotJson, TooManyValues };
+
+// For text from outside, whose values cost far more memory than their bytes. Every value counts, the whole
+// one included, and the parse stops at the first one past `max_values` before it is built.
+Result<Json, Unparsed> parse_within(std::string_view text, std::size_t max_values);
 
 // Compact. Bytes that are not UTF-8 are written as U+FFFD.
 std::string dump(const Json& value);

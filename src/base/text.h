@@ -33,6 +33,13 @@ bool is_number(char32_t c);
 bool is_alphanumeric(char32_t c);
 bool is_space(char32_t c);
 bool is_control(char32_t c);
+// Unicode's format characters (Cf): unseen, yet able to change what is seen around them, as a right-to-left
+// override shows "report\u202Etxt.exe" as "reportexe.txt".
+bool is_format(char32_t c);
+
+// The text as it looks: without its format characters but the two joiners. For names from outside, shown or
+// saved.
+std::string without_format(std::string_view text);
 
 bool has_letter(std::string_view text);
 // An address that a text or a call can go to: a digit, in ASCII, Arabic-Indic or Persian as the pages read

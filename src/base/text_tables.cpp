@@ -13,6 +13,13 @@
 
 // The part of text.h that needs ICU's tables. The system layer does without it, and so builds without ICU.
 namespace quilm::text {
+namespace {
+
+bool is_ascii(std::string_view text) {
+    return std::ranges::all_of(bytes_of(text), [](std::uint8_t byte) { return U8_IS_SINGLE(byte); });
+}
+
+}  // namespace
 
 bool is_letter(char32_t c) {
     return u_isUAlphabetic(static_cast<UChar32>(c));
@@ -24,6 +31,21 @@ bool is_number(char32_t c) {
 
 bool is_alphanumeric(char32_t c) {
     return is_letter(c) || is_number(c);
+}
+
+bool is_format(char32_t c) {
+    return u_charType(static_cast<UChar32>(c)) == U_FORMAT_CHAR;
+}
+
+std::string without_format(std::string_view text) {
+    if (is_ascii(text)) {
+        return std::string(text);
+    }
+    // The joiners stay: they only join or part letters, and Persian words and emoji are written with them.
+    const auto hidden = [](char32_t c) { return is_format(c) && c != U'\u200C' && c != U'\u200D'; };
+    std::u32string chars = decode(text);
+    std::erase_if(chars, hidden);
+    return encode(chars);
 }
 
 bool has_letter(std::string_view text) {
@@ -52,7 +74,7 @@ bool is_phone_number(std::string_view text) {
 }
 
 std::string lower(std::string_view text) {
-    if (std::ranges::all_of(bytes_of(text), [](std::uint8_t byte) { return U8_IS_SINGLE(byte); })) {
+    if (is_ascii(text)) {
         return ascii_lower(text);
     }
     std::string lowered;

@@ -18,8 +18,8 @@ constexpr std::size_t kStep = 32 * kKiB;
 using Finisher = std::unique_ptr<z_stream, int (*)(z_stream*)>;
 
 // Runs one of zlib's two directions over the whole input.
-std::optional<Bytes> pump(z_stream& stream, int (*step)(z_stream*, int), ByteView input,
-                          std::size_t max_size) {
+Result<Bytes, Unread> pump(z_stream& stream, int (*step)(z_stream*, int), ByteView input,
+                           std::size_t max_size) {
     stream.next_in = input.data();
     stream.avail_in = static_cast<uInt>(input.size());
     Bytes out;
@@ -30,8 +30,11 @@ std::optional<Bytes> pump(z_stream& stream, int (*step)(z_stream*, int), ByteVie
         const int status = step(&stream, Z_FINISH);
         const std::size_t made = kStep - stream.avail_out;
         const bool wants_room = (status == Z_OK || status == Z_BUF_ERROR) && made == kStep;
-        if ((status != Z_STREAM_END && !wants_room) || made > max_size - out.size()) {
-            return std::nullopt;
+        if (status != Z_STREAM_END && !wants_room) {
+            return fail(Unread::Malformed);
+        }
+        if (made > max_size - out.size()) {
+            return fail(Unread::TooLong);
         }
         append(out, ByteView(piece).first(made));
         if (status == Z_STREAM_END) {
@@ -51,10 +54,10 @@ Bytes deflate(ByteView bytes) {
     return pump(state, ::deflate, bytes, std::numeric_limits<std::size_t>::max()).value();
 }
 
-std::optional<Bytes> inflate(ByteView stream) {
+Result<Bytes, Unread> inflate(ByteView stream) {
     z_stream state{};
     if (inflateInit2(&state, kRawWindowBits) != Z_OK) {
-        return std::nullopt;
+        throw std::bad_alloc();
     }
     const Finisher finisher(&state, inflateEnd);
     return pump(state, ::inflate, stream, kMaxInflatedBytes);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "core/wire.h"
+
 namespace quilm::core {
 namespace {
 
@@ -66,7 +68,8 @@ std::optional<Json> FragBuffer::take(Json message) {
         whole += *part;
     }
     entries_.erase(entry);
-    return json::parse(whole);
+    auto joined = wire::read_message(whole);
+    return joined ? std::make_optional(std::move(*joined)) : std::nullopt;
 }
 
 bool FragBuffer::holds_more_than(std::size_t entries, std::size_t bytes) const {

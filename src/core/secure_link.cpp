@@ -6,6 +6,7 @@
 
 #include "base/json.h"
 #include "core/crypto.h"
+#include "core/wire.h"
 
 namespace quilm::core {
 namespace {
@@ -42,7 +43,11 @@ std::optional<Json> SecureLink::open_json(const Json& envelope) {
         return refuse("tag");
     }
     last_json_ = counter;
-    return json::parse(text_of(*plain));
+    auto message = wire::read_message(text_of(*plain));
+    if (!message) {
+        return refuse(wire::unread_text(message.error()));
+    }
+    return std::move(*message);
 }
 
 std::optional<BulkBody> SecureLink::open_bulk(const Json& envelope) {

@@ -2,13 +2,14 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/bytes.h"
 #include "base/json_fwd.h"
+#include "base/result.h"
 #include "core/random.h"
 
 namespace quilm::core {
@@ -23,7 +24,19 @@ struct Record {
 
 namespace wire {
 
-constexpr std::size_t kMaxInflatedBytes = 64 * kMiB;
+// What one message from the phone may cost once it is opened. Its largest are the pages of its lists: up to
+// 65 KB of text in 7,300 values, or 320 KB in 35,000 values were a large phone to send its 5,000 contacts in
+// one page. Built, a value takes up to some 120 bytes of memory, whatever its text.
+constexpr std::size_t kMaxInflatedBytes = 8 * kMiB;
+constexpr std::size_t kMaxMessageValues = 500'000;
+
+// Why a message was not read. Only one past a bound is worth a word in the log.
+enum class Unread { Malformed, TooLong, TooManyValues };
+std::string unread_text(Unread why);
+
+Result<Json, Unread> read_message(std::string_view text);
+// The body of an "xb" message, inflated first when it is compressed.
+Result<Json, Unread> read_bulk(ByteView body, bool compressed);
 
 // The texts to send for a message on a link whose values hold `limit` bytes: itself, or its "frag" parts.
 std::vector<std::string> fragment_message(const Json& message, std::size_t limit, Random& random);
@@ -35,7 +48,7 @@ std::vector<Record> read_records(ByteView bytes, std::size_t start);
 
 // Raw DEFLATE, without a header. Inflating gives nothing beyond `kMaxInflatedBytes`.
 Bytes deflate(ByteView bytes);
-std::optional<Bytes> inflate(ByteView stream);
+Result<Bytes, Unread> inflate(ByteView stream);
 
 }  // namespace wire
 }  // namespace quilm::core

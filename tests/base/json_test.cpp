@@ -19,6 +19,17 @@ TEST(Json, RefusesWhatIsNotOneWellFormedValue) {
     EXPECT_TRUE(json::parse(nested(json::kMaxDepth)));
 }
 
+TEST(Json, CountsEveryValueAndStopsAtTheFirstPastItsBound) {
+    // The object, the array that is its member's value, and the array's three elements.
+    constexpr std::string_view kFive = R"({"a":[1,{},"x"]})";
+    EXPECT_EQ(json::parse_within(kFive, 5), json::parse(kFive).value());
+    EXPECT_EQ(json::parse_within(kFive, 4), fail(json::Unparsed::TooManyValues));
+    // The count stops the parse before it comes to what is wrong with the text.
+    EXPECT_EQ(json::parse_within("[0,0,0,", 2), fail(json::Unparsed::TooManyValues));
+    EXPECT_EQ(json::parse_within("[0,0,0,", 4), fail(json::Unparsed::NotJson));
+    EXPECT_EQ(json::parse_within(nested(json::kMaxDepth + 1), 1'000), fail(json::Unparsed::NotJson));
+}
+
 TEST(Json, WritesKeysInByteOrderAndSurvivesBadText) {
     EXPECT_EQ(json::dump(*json::parse(R"({"b": [1, {"c": null}, -2], "a": "é"})")),
               R"({"a":"é","b":[1,{"c":null},-2]})");

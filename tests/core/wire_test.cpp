@@ -126,9 +126,33 @@ TEST(Deflate, RefusesACutOrCorruptStream) {
     EXPECT_FALSE(wire::inflate(Bytes(8, 0xFF)));
 }
 
-TEST(Deflate, InflatesNothingBeyond64MiB) {
-    EXPECT_TRUE(wire::inflate(wire::deflate(Bytes(64 * kMiB))));
-    EXPECT_FALSE(wire::inflate(wire::deflate(Bytes(64 * kMiB + 1))));
+TEST(Deflate, InflatesNothingBeyondWhatAMessageMayHold) {
+    EXPECT_TRUE(wire::inflate(wire::deflate(Bytes(wire::kMaxInflatedBytes))));
+    EXPECT_EQ(wire::inflate(wire::deflate(Bytes(wire::kMaxInflatedBytes + 1))), fail(wire::Unread::TooLong));
+}
+
+TEST(Message, IsReadOnlyWithinWhatOneMayCost) {
+    std::string most = "[";
+    for (std::size_t value = 2; value < wire::kMaxMessageValues; ++value) {
+        most += "0,";
+    }
+    most += "0]";
+    const std::string too_many = "[0," + most.substr(1);
+    const std::string longest = '"' + std::string(wire::kMaxInflatedBytes - 2, 'a') + '"';
+
+    EXPECT_TRUE(wire::read_message(most));
+    EXPECT_TRUE(wire::read_bulk(wire::deflate(bytes_of(longest)), true));
+    const std::pair<Result<Json, wire::Unread>, wire::Unread> refused[] = {
+        {wire::read_message(too_many), wire::Unread::TooManyValues},
+        {wire::read_bulk(bytes_of(too_many), false), wire::Unread::TooManyValues},
+        {wire::read_bulk(wire::deflate(bytes_of(too_many)), true), wire::Unread::TooManyValues},
+        {wire::read_bulk(wire::deflate(bytes_of(longest + ' ')), true), wire::Unread::TooLong},
+        {wire::read_bulk(Bytes(8, 0xFF), true), wire::Unread::Malformed},
+        {wire::read_bulk(bytes_of("[1"), false), wire::Unread::Malformed},
+    };
+    for (const auto& [read, why] : refused) {
+        EXPECT_EQ(read, fail(why)) << wire::unread_text(why);
+    }
 }
 
 }  // namespace

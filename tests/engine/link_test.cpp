@@ -243,6 +243,31 @@ TEST_F(LinkedEngine, LetsNoUnsealedMessageHarmASecureLink) {
     EXPECT_THAT(phone.received("pong"), SizeIs(1));
 }
 
+TEST_F(LinkedEngine, DropsAMessageThatWouldCostTooMuchAndHearsTheNext) {
+    // Pings, padded past each bound: with one value too many, and with a text too long once inflated.
+    std::string many = R"({"t":"ping","pad":[)";
+    for (std::size_t value = 0; value < core::wire::kMaxMessageValues; ++value) {
+        many += "0,";
+    }
+    many += "0]}";
+    const std::string long_text =
+        R"({"t":"ping","pad":")" + std::string(core::wire::kMaxInflatedBytes, 'a') + "\"}";
+    phone::Link& link = phone.heart().link();
+    link.send_bulk_body(core::wire::deflate(bytes_of(many)), true);
+    link.send_bulk_body(core::wire::deflate(bytes_of(long_text)), true);
+    link.send_sealed_text(bytes_of(many));
+    phone.flush();
+    EXPECT_THAT(phone.received("pong"), IsEmpty());
+    ASSERT_GE(log().size(), 3U);
+    EXPECT_THAT(std::vector(log().end() - 3, log().end()),
+                ElementsAre("link: a message was dropped (over 500000 values)",
+                            "link: a message was dropped (over 8 MiB inflated)",
+                            "link: a message was dropped (over 500000 values)"));
+
+    phone.send({{"t", "ping"}});
+    EXPECT_THAT(phone.received("pong"), SizeIs(1));
+}
+
 TEST_F(FreshEngine, TakesARestartOnlyFromAPairedPhoneOnALinkThatIsUp) {
     phone.ignore({"pair"});
     phone.show_invite();

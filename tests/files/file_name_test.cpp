@@ -37,6 +37,13 @@ TEST(FileName, IsMadeSafeForEverySystem) {
         {repeated("a", 146) + ".exe" + repeated("b", 9) + ".jpg", repeated("a", 146) + ".jpg"},
         {repeated("写", 140) + ".jpeg", repeated("写", 83) + ".jpeg"},
         {"nul." + repeated("写", 82) + "a.jpg", "_nul." + repeated("写", 82) + ".jpg"},
+        // What is not seen cannot hide the true end of the name, nor make a device name look like another.
+        {"report\u202etxt.exe", "reporttxt.exe"},
+        {"\u202e", "file"},
+        {"\u200e\u200f\u061c\u202a\u202b\u202c\u202d\u2066\u2067\u2068\u2069", "file"},
+        {"\u2068 .\u2069photo\u00ad.jpg\ufeff", "photo.jpg"},
+        {"con\u200b.txt", "_con.txt"},
+        {"flag\U000e0067\U000e0062\U000e007f.png", "flag.png"},
     };
     for (const auto& [name, safe] : cases) {
         EXPECT_EQ(safe_file_name(name), safe) << name;

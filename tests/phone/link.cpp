@@ -103,6 +103,18 @@ void Link::send_bulk(const Json& message, bool compress) {
     }
 }
 
+void Link::send_sealed_text(ByteView text) {
+    if (session_) {
+        send_plain(session_->seal_text(text));
+    }
+}
+
+void Link::send_bulk_body(ByteView body, bool compressed) {
+    if (session_) {
+        send_plain(session_->seal_bulk_body(body, compressed));
+    }
+}
+
 void Link::send_plain(const Json& message) {
     if (value_size_) {
         for (std::string& value : core::wire::fragment_message(message, *value_size_, bus_.random)) {

@@ -35,6 +35,9 @@ public:
 
     void send(const Json& message);
     void send_bulk(const Json& message, bool compress);
+    // Bodies of any bytes, as `Session` seals them.
+    void send_sealed_text(ByteView text);
+    void send_bulk_body(ByteView body, bool compressed);
     void send_plain(const Json& message);
     // Only Bluetooth carries datagrams itself; for the Wi-Fi path, seal them and send them there.
     void send_datagram(ByteView payload);

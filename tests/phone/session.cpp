@@ -14,14 +14,21 @@ Session::Session(const core::SymmetricKey& from_computer, const core::SymmetricK
     : receive_(core::CipherKind::Aes256Gcm, from_computer), send_(core::CipherKind::Aes256Gcm, to_computer) {}
 
 Json Session::seal_json(const Json& message) {
-    return envelope("x", Direction::JsonFromPhone, ++json_sent_, bytes_of(json::dump(message)));
+    return seal_text(bytes_of(json::dump(message)));
 }
 
 Json Session::seal_bulk(const Json& message, bool compress) {
     const Bytes plain = to_bytes(json::dump(message));
-    Json sealed =
-        envelope("xb", Direction::BulkFromPhone, ++bulk_sent_, compress ? core::wire::deflate(plain) : plain);
-    if (compress) {
+    return seal_bulk_body(compress ? core::wire::deflate(plain) : plain, compress);
+}
+
+Json Session::seal_text(ByteView text) {
+    return envelope("x", Direction::JsonFromPhone, ++json_sent_, text);
+}
+
+Json Session::seal_bulk_body(ByteView body, bool compressed) {
+    Json sealed = envelope("xb", Direction::BulkFromPhone, ++bulk_sent_, body);
+    if (compressed) {
         sealed["z"] = 1;
     }
     return sealed;

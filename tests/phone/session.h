@@ -18,6 +18,9 @@ public:
 
     Json seal_json(const Json& message);
     Json seal_bulk(const Json& message, bool compress);
+    // Bodies of any bytes: the text of an "x", or an "xb" body that goes as it is.
+    Json seal_text(ByteView text);
+    Json seal_bulk_body(ByteView body, bool compressed);
     std::optional<Json> open_json(const Json& envelope);
 
     Bytes seal_datagram(ByteView payload);

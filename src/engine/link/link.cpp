@@ -49,8 +49,9 @@ void Link::send_datagram(ByteView payload) {
 core::FragBuffer::Outcome Link::receive(ByteView bytes) {
     last_received_ = turn_.now();
     received_bytes_ += bytes.size();
-    std::optional<Json> value = json::parse(text_of(bytes));
+    auto value = core::wire::read_message(text_of(bytes));
     if (!value) {
+        note_dropped(value.error());
         return {};
     }
     if (secure()) {
@@ -75,9 +76,19 @@ std::optional<Json> Link::open_bulk(const Json& envelope) {
     if (!body) {
         return std::nullopt;
     }
-    const std::optional<Bytes> bytes =
-        body->compressed ? core::wire::inflate(body->bytes) : std::move(body->bytes);
-    return bytes ? json::parse(text_of(*bytes)) : std::nullopt;
+    auto message = core::wire::read_bulk(body->bytes, body->compressed);
+    if (!message) {
+        note_dropped(message.error());
+        return std::nullopt;
+    }
+    return std::move(*message);
+}
+
+// A malformed message goes in silence; one past a bound may be a true one that the bound should let by.
+void Link::note_dropped(core::wire::Unread why) {
+    if (why != core::wire::Unread::Malformed) {
+        turn_.note("link: a message was dropped ({})", core::wire::unread_text(why));
+    }
 }
 
 std::optional<Bytes> Link::open_datagram(ByteView sealed) {

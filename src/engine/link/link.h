@@ -12,6 +12,7 @@
 #include "core/frag_buffer.h"
 #include "core/lan_peer.h"
 #include "core/secure_link.h"
+#include "core/wire.h"
 
 namespace quilm::engine {
 
@@ -88,6 +89,8 @@ public:
 
 private:
     static constexpr std::size_t kValueSizeUntilTold = 182;
+
+    void note_dropped(core::wire::Unread why);
 
     Turn& turn_;
     Phase phase_ = Phase::Unpaired;

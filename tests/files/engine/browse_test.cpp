@@ -109,6 +109,19 @@ TEST_F(Browse, FetchesEachPickedItemOnce) {
     EXPECT_THAT(view("files"), HasMembers({{"pick", true}, {"recv", true}}));
 }
 
+TEST_F(Browse, ShowsNamesAsTheyLookWithoutTheCharactersThatReorderThem) {
+    open_photos();
+    report(engine::BrowseListed{.items = {{.id = "i:1", .name = "report\u202etxt.exe", .size = 4, .ts = 5}},
+                                .request = last_page().request});
+    EXPECT_EQ(view("browse_items", "photo")["items"][0]["n"], "reporttxt.exe");
+    press("browse_get", {{"ids", {"i:1"}}});
+    EXPECT_EQ(view("files")["names"], (Json{{{"n", "reporttxt.exe"}, {"s", 4}}}));
+    // The file service makes a safe name of the phone's own.
+    answer("T");
+    EXPECT_THAT(effects<engine::TransferStart>().at(0).items,
+                ElementsAre(FieldsAre("i:1", "report\u202etxt.exe", 4)));
+}
+
 TEST_F(Browse, ThePhoneIsAskedOneQuestionAtATime) {
     on_photos("browse_show");
     send_a_file();
