@@ -231,7 +231,8 @@ protected:
     }
 
     // Dials the callback port until the computer takes the call, which it shows with its hello. A call that
-    // it does not take it hangs up at once; one given up before the hello would count against the phone.
+    // it does not take it hangs up at once; one given up before the hello would put the phone's address on
+    // hold.
     Caller call_until_greeted() {
         auto caller = on_phone([] {
             for (const auto end = Clock::now() + kPatience; Clock::now() < end;) {
@@ -429,6 +430,7 @@ TEST_F(Stranger, FloodsOfForgedAnswersToTheSearch) {
     // The stranger answers every question, a hundred times over, for the phone and for others; once with
     // the phone's own advert, which anyone can copy, but naming the stranger's port.
     std::atomic<int> hellos = 0;
+    std::atomic<int> probes_heard = 0;
     auto false_phone = on_phone([] { return net::TcpListener::bind({.port = kFalsePhonePort}).value(); });
     auto probes = on_phone([] { return net::UdpSocket::bind({.port = lan::kProbePort}).value(); });
     auto queries = on_phone([] { return net::UdpSocket::join(lan::kMdnsGroup).value(); });
@@ -450,6 +452,7 @@ TEST_F(Stranger, FloodsOfForgedAnswersToTheSearch) {
             if (probe->bytes.size() < 13) {
                 continue;
             }
+            ++probes_heard;
             const ByteView nonce = probe->bytes.subspan(5, 8);
             for (int reply = 0; reply < 100; ++reply) {
                 const Bytes forged = concat({bytes_of("QuD1\x02"), nonce, to_be(kFalsePhonePort),
@@ -478,7 +481,11 @@ TEST_F(Stranger, FloodsOfForgedAnswersToTheSearch) {
             }
         }
     });
-    EXPECT_TRUE(eventually([&] { return hellos >= 3; }));
+    ASSERT_TRUE(eventually([&] { return hellos >= 1; }));
+    // The search goes on, pass after pass, and leaves the place whose answer did not verify alone.
+    const int probes_before = probes_heard;
+    EXPECT_TRUE(eventually([&] { return probes_heard >= probes_before + 6; }));
+    EXPECT_EQ(hellos, 1);
     EXPECT_THAT(runtime->log_lines().value_or(std::vector<std::string>{}),
                 testing::Contains(testing::HasSubstr("did not verify")));
 }
