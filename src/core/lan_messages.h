@@ -17,11 +17,16 @@ namespace quilm::core {
 
 namespace lan_command {
 
-// Looks for the paired phone and takes its callback, unless a connection is up.
+// Looks for the paired phone and takes its callback, unless a connection is up. A caller has the connection
+// on trial: the search goes on until it is secure.
 struct Find {
     AdvertKey key;
     std::optional<LanPeer> last;  // where it was last reached
     std::optional<LanNet> net;    // its last report
+    // Only where no stranger can pass for the phone: its last place, and whoever answers the probe.
+    bool wary = false;
+
+    bool operator==(const Find&) const = default;
 };
 
 // Looks for the phone of a pairing invite. A connection that is up goes without an event.

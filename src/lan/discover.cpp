@@ -71,12 +71,21 @@ private:
             pass_.seen().gateway_answered = true;
             return dial_reply(*reply, method::kGateway);
         }
+        if (phone_.wary) {
+            return std::nullopt;
+        }
         const std::uint16_t port = phone_.net && phone_.net->port != 0 ? phone_.net->port : kPhonePort;
         return guess({.peer = {gateway, port}, .method = method::kGateway, .hotspot = true},
                      kSilentGatewayDialLimit);
     }
 
-    std::optional<Found> by_mdns() { return dial_answers(pass_, mdns_paired(phone_.key, pass_.stop())); }
+    // An advert can be copied, so an answer that carries one may come from anybody.
+    std::optional<Found> by_mdns() {
+        if (phone_.wary) {
+            return std::nullopt;
+        }
+        return dial_answers(pass_, mdns_paired(phone_.key, avoid_, pass_.stop()));
+    }
 
     std::optional<Found> by_broadcast() {
         for (const ProbeReply& reply : probe_everyone(pass_.facts().broadcasts, phone_.key, pass_.stop())) {

@@ -9,7 +9,8 @@
 // One pass of the search for a known phone: the first method that gets a connection ends it.
 namespace quilm::lan::discover {
 
-// By its last place, the gateways, mDNS, then a broadcast. The places to `avoid` are not dialled on a guess.
+// By its last place, the gateways, mDNS, then a broadcast. The places to `avoid` are dialled only when they
+// answer the probe.
 LanFindResult find(const core::lan_command::Find& phone, std::span<const core::LanPeer> avoid,
                    const std::stop_token& stop);
 

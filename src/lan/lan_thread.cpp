@@ -4,10 +4,12 @@
 #include <optional>
 #include <thread>
 #include <variant>
+#include <vector>
 
 #include "base/channel.h"
 #include "base/overloaded.h"
 #include "lan/callback_listener.h"
+#include "lan/callers_on_hold.h"
 #include "lan/connection.h"
 #include "lan/recent_drops.h"
 #include "lan/search.h"
@@ -41,7 +43,8 @@ struct CallbackAccepted {
 using Message = std::variant<core::LanCommand, PassDone, Ended, CallbackAccepted>;
 
 // What the LAN thread owns, and what it does about each message. At any time it has a search worker or a
-// connection or neither.
+// connection, or neither, or both while a caller is on trial: anyone can call back, so the search goes on
+// until the caller has proved to be the phone.
 class Transport {
 public:
     Transport(Channel<Message>& inbox, LanThread::EventSink emit)
@@ -59,8 +62,18 @@ public:
 private:
     void handle(command::Find phone) {
         takes_callbacks_ = true;
-        if (!connection_) {
-            start_search(Search::for_paired_phone(std::move(phone), recent_drops_.to_avoid(Clock::now())));
+        // The engine asks again once it has heard that the caller is gone, and not before.
+        if (waiting_) {
+            start_connection(*std::exchange(waiting_, std::nullopt));
+            return;
+        }
+        std::vector<core::LanPeer> avoid = recent_drops_.to_avoid(Clock::now());
+        if ((connection_ && !on_trial()) || (finding_ == phone && avoiding_ == avoid)) {
+            return;
+        }
+        if (start_search(Search::for_paired_phone(phone, avoid))) {
+            finding_ = std::move(phone);
+            avoiding_ = std::move(avoid);
         }
     }
 
@@ -84,6 +97,9 @@ private:
         if (connection_) {
             connection_->set_secure(setting.secure);
         }
+        if (setting.secure) {
+            stop_search();
+        }
     }
 
     void handle(command::Close) {
@@ -95,20 +111,26 @@ private:
     void handle(command::Stop) {
         takes_callbacks_ = false;
         stop_search();
+        waiting_.reset();
         connection_.reset();
     }
 
     void handle(PassDone pass) {
         if (pass.generation == generation_) {
-            std::visit(Overloaded{[this](Found& found) { start_connection(std::move(found)); },
-                                  [this](auto& report) { emit_(std::move(report)); }},
+            std::visit(Overloaded{[this](Found& found) { take(std::move(found)); },
+                                  [this](auto& report) {
+                                      if (!connection_) {
+                                          emit_(std::move(report));
+                                      }
+                                  }},
                        pass.result);
         }
     }
 
     void handle(CallbackAccepted caller) {
-        if (takes_callbacks_ && !connection_) {
-            Candidate phone{.peer = {caller.stream.peer().address.to_string()}, .method = method::kCallback};
+        const Ipv4 address = caller.stream.peer().address;
+        if (takes_callbacks_ && !connection_ && !waiting_ && !on_hold_.holds(address, Clock::now())) {
+            Candidate phone{.peer = {address.to_string()}, .method = method::kCallback};
             start_connection({std::move(caller.stream), std::move(phone)});
         }
     }
@@ -119,24 +141,42 @@ private:
         }
     }
 
-    void start_search(Search search) {
+    // A phone found while a caller is on trial has the link as soon as the engine knows the caller is gone.
+    // Were it to have it at once, a word meant for the caller could reach it instead.
+    void take(Found found) {
+        stop_search();
+        if (!connection_) {
+            start_connection(std::move(found));
+        } else if (on_trial()) {
+            waiting_.emplace(std::move(found));
+            end_connection("given up for a phone that was found");
+        }
+    }
+
+    bool start_search(Search search) {
         stop_search();
         const auto report = [&inbox = inbox_, generation = generation_](LanFindResult result) {
             inbox.send(PassDone{std::move(result), generation});
         };
         const std::string name = search.thread_name;
-        if (auto thread = os::start_thread(name, std::bind_front(&Search::run, std::move(search), report))) {
+        auto thread = os::start_thread(name, std::bind_front(&Search::run, std::move(search), report));
+        if (thread) {
             searcher_ = std::move(*thread);
         }
+        return thread.has_value();
     }
 
     void stop_search() {
         ++generation_;
         searcher_ = {};
+        finding_.reset();
+    }
+
+    bool on_trial() const {
+        return connection_ && reached_.method == method::kCallback && !connection_->secure();
     }
 
     void start_connection(Found found) {
-        stop_search();
         reached_ = std::move(found.candidate);
         emit_(event::Note{std::move(found.note)});
         emit_(event::Connected{.addr = reached_.peer.host,
@@ -159,12 +199,21 @@ private:
     }
 
     void end_connection(std::string reason) {
-        const bool guessed = reached_.method == method::kLast || reached_.method == method::kGateway;
-        if (guessed && !connection_->secure()) {
-            recent_drops_.note(reached_.peer, Clock::now());
+        if (!connection_->secure()) {
+            note_failure();
         }
         connection_.reset();
         emit_(event::Closed{std::move(reason)});
+    }
+
+    void note_failure() {
+        const auto now = Clock::now();
+        if (reached_.method == method::kCallback) {
+            on_hold_.note_failure(Ipv4::parse(reached_.peer.host).value_or(Ipv4{}), now);
+        } else if (reached_.method == method::kLast || reached_.method == method::kGateway ||
+                   reached_.method == method::kMdns) {
+            recent_drops_.note(reached_.peer, now);
+        }
     }
 
     Channel<Message>& inbox_;
@@ -172,13 +221,18 @@ private:
     CallbackListener listener_;
     bool takes_callbacks_ = false;  // the paired phone is wanted, rather than a new one or none
     RecentDrops recent_drops_;
+    CallersOnHold on_hold_;
 
     std::uint64_t generation_ = 0;
     std::jthread searcher_;
+    // What the searcher looks for, when it is the paired phone, and where it does not.
+    std::optional<command::Find> finding_;
+    std::vector<core::LanPeer> avoiding_;
 
     std::uint64_t connection_number_ = 0;
     Candidate reached_;
     std::optional<Connection> connection_;
+    std::optional<Found> waiting_;  // found while a caller was on trial
 };
 
 }  // namespace

@@ -133,11 +133,14 @@ std::vector<ProbeReply> probe_everyone(std::vector<Ipv4> broadcasts, const core:
     return probe(broadcasts, true, key, stop);
 }
 
-std::vector<MdnsAnswer> mdns_paired(const core::AdvertKey& key, const std::stop_token& stop) {
+std::vector<MdnsAnswer> mdns_paired(const core::AdvertKey& key, std::span<const core::LanPeer> avoid,
+                                    const std::stop_token& stop) {
     MdnsAnswers answers;
     ask_mdns(stop, [&](const net::Datagram& datagram) {
         for (const auto& instance : core::lan::find_in_mdns_answer(datagram.bytes, key)) {
-            answers.add(instance, datagram.sender.address);
+            if (std::ranges::count(avoid, core::LanPeer{instance.address.to_string(), instance.port}) == 0) {
+                answers.add(instance, datagram.sender.address);
+            }
         }
         return answers.list().empty() ? Listening::GoOn : Listening::Done;
     });

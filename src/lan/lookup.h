@@ -55,8 +55,9 @@ std::optional<ProbeReply> probe_host(Ipv4 host, const core::AdvertKey& key, cons
 std::vector<ProbeReply> probe_everyone(std::vector<Ipv4> broadcasts, const core::AdvertKey& key,
                                        const std::stop_token& stop);
 
-// Ends with the first answer that proves to be the paired phone's.
-std::vector<MdnsAnswer> mdns_paired(const core::AdvertKey& key, const std::stop_token& stop);
+// Ends with the first answer that proves to be the paired phone's, at a place not to `avoid`.
+std::vector<MdnsAnswer> mdns_paired(const core::AdvertKey& key, std::span<const core::LanPeer> avoid,
+                                    const std::stop_token& stop);
 // Every phone inside these networks; with no networks, every phone.
 std::vector<MdnsAnswer> mdns_any(std::span<const std::string> cidrs, const std::stop_token& stop);
 

@@ -8,8 +8,9 @@
 
 namespace quilm::lan {
 
-// Places that were dialled on a guess and never became secure: most likely somebody else lives there now.
-// A search leaves them out for a while, or it would never get as far as its other methods.
+// Places that were dialled on a guess, or on an advert that anyone can copy, and never became secure: most
+// likely somebody else lives there now. A search leaves them out for a while, or it would never get as far
+// as its other methods.
 class RecentDrops {
 public:
     using Time = std::chrono::steady_clock::time_point;

@@ -116,15 +116,21 @@ TEST_F(BluetoothEngine, PingsAfterAMinuteAndTakesAnyMessageForAnAnswer) {
     EXPECT_THAT(phone.received("pong"), ElementsAre(HasMember("ts", 0), HasMember("ts", "x")));
 }
 
-TEST_F(LinkedEngine, ClosesALinkThatIsNotSecureAfterTwelveSeconds) {
+TEST_F(LinkedEngine, ClosesALinkThatIsNotSecureInTimeWhateverItSays) {
     phone.drop_link();
     phone.ignore({"hello"});
-    phone.link_up();
-    advance(12s);
-    EXPECT_THAT(view("link"), HasMember("phase", "connected"));
-    advance(1ms);
-    EXPECT_FALSE(phone.linked());
-    EXPECT_THAT(log(), Contains("link: not secure after 12 s, closing"));
+    for (const auto& [bluetooth, allowed] : {std::pair{true, 12s}, std::pair{false, 3s}}) {
+        bluetooth ? phone.link_up_over_bluetooth() : phone.link_up();
+        // It asks for a new hello, but is given no more time for it.
+        advance(allowed - 1s);
+        phone.order({{"do", "restart"}});
+        advance(1s);
+        EXPECT_THAT(view("link"), HasMember("phase", "connected")) << bluetooth;
+        advance(1ms);
+        EXPECT_FALSE(phone.linked()) << bluetooth;
+    }
+    EXPECT_THAT(log(), AllOf(Contains("link: not secure after 12 s, closing"),
+                             Contains("link: not secure after 3 s, closing")));
 }
 
 TEST_F(LinkedEngine, ClosesALinkWhoseAnswerIsNotFromThePairedPhone) {
@@ -141,15 +147,16 @@ TEST_F(LinkedEngine, ClosesALinkWhoseAnswerIsNotFromThePairedPhone) {
 
 class Backoff : public LinkedEngine {
 public:
-    // How long the engine keeps off the network after each of several links that fail.
-    std::vector<Millis> waits_after(int failures) {
+    // How long the engine keeps its search wary after each of several links that fail.
+    std::vector<Millis> waits_after(int failures, const std::string& method = "last") {
         std::vector<Millis> waits;
         for (int i = 0; i < failures; ++i) {
             clear_effects();
-            phone.link_up();
+            phone.link_up(method);
             phone.drop_link();
             const Millis failed_at = now();
-            while (effects<lan_command::Find>().empty() && now() < failed_at + 2 * kMinute) {
+            while (!Value(effects<lan_command::Find>(), Contains(Field(&lan_command::Find::wary, false))) &&
+                   now() < failed_at + 2 * kMinute) {
                 advance(250ms);
             }
             waits.push_back(now() - failed_at);
@@ -164,32 +171,50 @@ TEST_F(Backoff, WaitsEverLongerAfterLinksThatFailUntilOneIsSecure) {
     EXPECT_THAT(waits_after(7), ElementsAre(0, 1000, 3000, 8000, 20000, 30000, 30000));
     EXPECT_THAT(log(), Contains("lan: link 2 not secure, searching again in 1 s"));
     EXPECT_EQ(engine().pairing_facts().failed_lan_links, 7U);
+    EXPECT_THAT(effects<lan_command::Find>(),
+                ElementsAre(Field(&lan_command::Find::wary, true), Field(&lan_command::Find::wary, false)));
 
     phone.ignore({});
     EXPECT_THAT(waits_after(1), ElementsAre(0));
     EXPECT_EQ(engine().pairing_facts().failed_lan_links, 0U);
 }
 
-TEST_F(Backoff, TakesNoLinkThatTheTransportDropsForThePause) {
+// A stranger can answer in the phone's name where a copied advert will do; the phone's last place and the
+// probe, which only the phone can answer, are still looked at while the engine waits that out.
+TEST_F(Backoff, KeepsLookingWhereOnlyThePhoneCanAnswerAndTakesWhatComes) {
     phone.drop_link();
-    phone.ignore({"hello"});
-    ASSERT_THAT(waits_after(1), ElementsAre(0));
-    clear_effects();
-    phone.link_up();
+    for (const char* method : {"last", "gateway", "broadcast", "callback"}) {
+        phone.ignore({"hello"});
+        ASSERT_THAT(waits_after(1, "mdns"), ElementsAre(0));
+        clear_effects();
+        phone.link_up("mdns");
+        phone.drop_link();
+        EXPECT_THAT(effects<lan_command::Stop>(), IsEmpty());
+        EXPECT_THAT(effects<lan_command::Find>(), ElementsAre(Field(&lan_command::Find::wary, true)));
+
+        phone.ignore({});
+        phone.link_up(method);
+        EXPECT_THAT(view("link"), HasMember("phase", "secure")) << method;
+        phone.drop_link();
+    }
+}
+
+// Anyone on the network can call back, and say anything.
+TEST_F(Backoff, HoldsNothingThatACallerDoesAgainstTheSearch) {
     phone.drop_link();
-    ASSERT_THAT(effects<lan_command::Stop>(), SizeIs(1));
-
-    // A call back that the transport took before the Stop reached it.
-    phone.ignore({});
-    phone.forget_received();
-    phone.link_up("callback");
-    EXPECT_THAT(view("link"), HasMember("phase", "searching"));
-    EXPECT_THAT(phone.received("hello"), IsEmpty());
-
-    advance(1s);
-    ASSERT_THAT(effects<lan_command::Find>(), SizeIs(1));
-    phone.link_up();
-    EXPECT_THAT(view("link"), HasMember("phase", "secure"));
+    for (const Json& refusal : {Json(), Json("off")}) {
+        phone.ignore(refusal.is_null() ? std::vector<std::string>{"hello"} : std::vector<std::string>{});
+        phone.order({{"do", "refuse"}, {"hello", refusal}});
+        clear_effects();
+        phone.link_up("callback");
+        advance(3001ms);
+        EXPECT_FALSE(phone.linked());
+        EXPECT_THAT(effects<lan_command::Find>(), ElementsAre(Field(&lan_command::Find::wary, false)));
+    }
+    EXPECT_EQ(engine().pairing_facts().failed_lan_links, 0U);
+    EXPECT_THAT(view("link"), HasMember("lan_refused", nullptr));
+    EXPECT_THAT(log(), AllOf(Contains("link: the bridge refused our hello (off)"),
+                             Not(Contains(StartsWith("lan: link ")))));
 }
 
 TEST_F(Backoff, WaitsLongerStillAfterARefusalAndShowsItsReason) {

@@ -151,7 +151,7 @@ TEST_F(FreshEngine, ClosesALinkThatStallsAfterThePairingAndNotBefore) {
     phone.link_up("qr");
     advance(20s);
     phone.send_plain({{"t", "pair_ok"}});
-    advance(12s);
+    advance(3s);
     EXPECT_THAT(view("link"), HasMembers({{"paired", true}, {"phase", "connected"}}));
     advance(1ms);
     EXPECT_FALSE(phone.linked());

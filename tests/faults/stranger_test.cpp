@@ -144,6 +144,45 @@ bool hangs_up(net::TcpStream& stream, std::chrono::milliseconds limit = kPatienc
     return false;
 }
 
+// Keeps one call open to the callback port, calls again the moment it is hung up, and says nothing. It calls
+// from the computer's own address, which needs no setting up: all that matters is that it is not the phone's.
+class SilentCaller {
+public:
+    int calls() const { return calls_; }
+    int greeted() const { return greeted_; }
+    // The computer has taken the call that is open now.
+    bool holding() const { return holding_; }
+
+private:
+    static constexpr int kMostCalls = 1'000'000;
+    static constexpr auto kLongest = 4min;
+
+    void call(const std::stop_token& stop) {
+        const auto end = Clock::now() + kLongest;
+        for (int count = 0; count < kMostCalls && Clock::now() < end && !stop.stop_requested(); ++count) {
+            auto stream = net::TcpStream::connect(kComputerCallback, {1s, stop});
+            if (!stream) {
+                std::this_thread::sleep_for(10ms);
+                continue;
+            }
+            ++calls_;
+            ByteArray<512> buffer{};
+            while (const auto got = stream->read_some(buffer, {net::kNoLimit, stop})) {
+                if (*got == 0) {
+                    break;
+                }
+                holding_ = true;
+            }
+            greeted_ += holding_.exchange(false) ? 1 : 0;
+        }
+    }
+
+    std::atomic<int> calls_ = 0;
+    std::atomic<int> greeted_ = 0;
+    std::atomic<bool> holding_ = false;
+    std::jthread thread_{[this](const std::stop_token& stop) { call(stop); }};
+};
+
 // A forged answer to a hello: well formed, but the stranger has no key to make its mark with.
 Json forged_hello_ok(core::Random& random) {
     Json answer = core::pair::hello_message(core::HelloKeys::generate(random));
@@ -231,7 +270,8 @@ protected:
     }
 
     // Dials the callback port until the computer takes the call, which it shows with its hello. A call that
-    // it does not take it hangs up at once; one given up before the hello would count against the phone.
+    // it does not take it hangs up at once; one given up before the hello would put the phone's address on
+    // hold.
     Caller call_until_greeted() {
         auto caller = on_phone([] {
             for (const auto end = Clock::now() + kPatience; Clock::now() < end;) {
@@ -425,10 +465,34 @@ TEST_F(Stranger, AFalsePhoneThatAnswersTheHelloWrongly) {
     }
 }
 
+TEST_F(Stranger, ASilentCallerThatCallsAgainKeepsNoPhoneAway) {
+    const auto measure_return = [&](const char* what) {
+        const auto back = Clock::now();
+        order({{"do", "back"}});
+        EXPECT_TRUE(view_becomes("link", {{"serving", true}})) << what;
+        const auto taken = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - back);
+        RecordProperty(fmt::format("back_{}_ms", what), static_cast<int>(taken.count()));
+    };
+    // The phone comes back while the stranger has the link, once it has had it a few times.
+    SilentCaller stranger;
+    ASSERT_TRUE(eventually([&] { return stranger.greeted() >= 2 && stranger.holding(); }));
+    measure_return("at_its_place");
+
+    order({{"do", "away"}});
+    order({{"do", "ways"}, {"listen", false}, {"probe", false}, {"mdns", false}, {"callback", true}});
+    ASSERT_TRUE(view_becomes("link", {{"phase", "searching"}}));
+    ASSERT_TRUE(eventually([&] { return stranger.holding(); }));
+    measure_return("calling_back");
+
+    RecordProperty("stranger_calls", stranger.calls());
+    RecordProperty("stranger_greeted", stranger.greeted());
+}
+
 TEST_F(Stranger, FloodsOfForgedAnswersToTheSearch) {
     // The stranger answers every question, a hundred times over, for the phone and for others; once with
     // the phone's own advert, which anyone can copy, but naming the stranger's port.
     std::atomic<int> hellos = 0;
+    std::atomic<int> probes_heard = 0;
     auto false_phone = on_phone([] { return net::TcpListener::bind({.port = kFalsePhonePort}).value(); });
     auto probes = on_phone([] { return net::UdpSocket::bind({.port = lan::kProbePort}).value(); });
     auto queries = on_phone([] { return net::UdpSocket::join(lan::kMdnsGroup).value(); });
@@ -450,6 +514,7 @@ TEST_F(Stranger, FloodsOfForgedAnswersToTheSearch) {
             if (probe->bytes.size() < 13) {
                 continue;
             }
+            ++probes_heard;
             const ByteView nonce = probe->bytes.subspan(5, 8);
             for (int reply = 0; reply < 100; ++reply) {
                 const Bytes forged = concat({bytes_of("QuD1\x02"), nonce, to_be(kFalsePhonePort),
@@ -478,9 +543,58 @@ TEST_F(Stranger, FloodsOfForgedAnswersToTheSearch) {
             }
         }
     });
-    EXPECT_TRUE(eventually([&] { return hellos >= 3; }));
+    ASSERT_TRUE(eventually([&] { return hellos >= 1; }));
+    // The search goes on, pass after pass, and leaves the place whose answer did not verify alone.
+    const int probes_before = probes_heard;
+    EXPECT_TRUE(eventually([&] { return probes_heard >= probes_before + 6; }));
+    EXPECT_EQ(hellos, 1);
     EXPECT_THAT(runtime->log_lines().value_or(std::vector<std::string>{}),
                 testing::Contains(testing::HasSubstr("did not verify")));
+}
+
+// The stranger copies the phone's advert into its own answers, naming another of its ports each time, and
+// answers every hello with a forged mark: so it is dialled again and again, and each time the engine waits
+// longer before it takes an answer like that again.
+TEST_F(Stranger, ACopiedAdvertThatFailsTheHelloHoldsNoOtherPlaceBack) {
+    constexpr std::uint16_t kPorts = 5;
+    constexpr auto kWhileTheLastWaitRuns = 15s;  // of 20 s, after the fifth hello
+    std::vector<net::TcpListener> listeners;
+    for (std::uint16_t port = kFalsePhonePort; port < kFalsePhonePort + kPorts; ++port) {
+        listeners.push_back(on_phone([port] { return net::TcpListener::bind({.port = port}).value(); }));
+    }
+    auto queries = on_phone([] { return net::UdpSocket::join(lan::kMdnsGroup).value(); });
+    std::atomic<int> hellos = 0;
+    const std::jthread answer_hellos([&](const std::stop_token& stop) {
+        SeededRandom own_random(5);
+        for (std::size_t turn = 0; !stop.stop_requested(); ++turn) {
+            if (auto caller = listeners[turn % kPorts].accept({10ms, stop});
+                caller && read_message(*caller, 1s)) {
+                ++hellos;
+                std::ignore = caller->write_all(frame(json::dump(forged_hello_ok(own_random))), {1s});
+                hangs_up(*caller, 2s);
+            }
+        }
+    });
+    const std::jthread answer_queries([&](const std::stop_token& stop) {
+        ByteArray<512> buffer{};
+        for (std::uint16_t turn = 0; const auto query = queries.receive(buffer, {net::kNoLimit, stop});
+             ++turn) {
+            const phone::Place stranger{.addresses = {kPhoneAddress},
+                                        .port = static_cast<std::uint16_t>(kFalsePhonePort + turn % kPorts)};
+            if (const auto copied = phone::presence::answer_mdns(query->bytes, stranger, advert_, false)) {
+                std::ignore = queries.send_to(*copied, query->sender);
+            }
+        }
+    });
+    ASSERT_TRUE(eventually([&] { return hellos >= 5; }));
+
+    // The phone, at its last place and answering the probe, is dialled all the same.
+    const auto back = Clock::now();
+    order({{"do", "back"}});
+    EXPECT_TRUE(eventually([&] { return runtime->view("link")["serving"] == true; }, kWhileTheLastWaitRuns));
+    const auto taken = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - back);
+    RecordProperty("back_ms", static_cast<int>(taken.count()));
+    EXPECT_EQ(hellos, 5);
 }
 
 }  // namespace

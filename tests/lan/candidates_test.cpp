@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include "lan/callers_on_hold.h"
 #include "lan/code_search.h"
 #include "lan/lookup.h"
 #include "lan/recent_drops.h"
@@ -101,6 +102,40 @@ TEST(RecentDrops, AvoidsTheSixteenLatestPlacesForAMinute) {
     EXPECT_EQ(drops.to_avoid(start + 59s).size(), 16U);
     EXPECT_EQ(drops.to_avoid(start + 59s).front(), peer(2));
     EXPECT_THAT(drops.to_avoid(start + 60s), ElementsAre(peer(5)));
+}
+
+TEST(CallersOnHold, HoldsACallerTwiceAsLongAfterEachFailureUpToAMinute) {
+    CallersOnHold held;
+    std::vector<std::chrono::seconds> holds;
+    RecentDrops::Time now;
+    for (int failure = 1; failure <= 8; ++failure) {
+        held.note_failure(host(1), now);
+        const auto start = now;
+        while (held.holds(host(1), now)) {
+            now += 1s;
+        }
+        holds.push_back(std::chrono::duration_cast<std::chrono::seconds>(now - start));
+    }
+    EXPECT_THAT(holds, ElementsAre(1s, 2s, 4s, 8s, 16s, 32s, 60s, 60s));
+    EXPECT_FALSE(held.holds(host(2), now));
+
+    // One that has kept away for a minute since starts afresh.
+    CallersOnHold again = held;
+    held.note_failure(host(1), now + 59s);
+    EXPECT_TRUE(held.holds(host(1), now + 59s + 59s));
+    again.note_failure(host(1), now + 60s);
+    EXPECT_FALSE(again.holds(host(1), now + 61s));
+}
+
+TEST(CallersOnHold, RemembersTheLatestSixtyFour) {
+    CallersOnHold held;
+    const CallersOnHold::Time now;
+    for (int number = 1; number <= 65; ++number) {
+        held.note_failure(host(number), now);
+    }
+    EXPECT_FALSE(held.holds(host(1), now));
+    EXPECT_TRUE(held.holds(host(2), now));
+    EXPECT_TRUE(held.holds(host(65), now));
 }
 
 TEST(Search, ReportsANoteOnceForARunOfTheSameAndNothingAfterAStop) {

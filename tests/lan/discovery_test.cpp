@@ -122,6 +122,41 @@ TEST_F(Discovery, AvoidsALastPlaceThatHungUpBeforeItWasSecure) {
     EXPECT_EQ(next(), "lan: not found (phone_wifi_off)");
 }
 
+TEST_F(Discovery, AvoidsAnAnnouncedPlaceThatHungUpBeforeItWasSecure) {
+    phone_listens(5000);
+    phone_answers_mdns(kKey, kElsewhere);
+    lan->post(command::Find{kKey});
+    ASSERT_EQ(connection(), "lan: found by mdns; connected by mdns to 192.168.77.3:5000");
+    phone_accepts().shutdown();
+    ASSERT_EQ(next(), "closed: closed by phone");
+
+    // The same place, proven by the probe, is another matter.
+    phone_answers_probes(kKey, kElsewhere);
+    lan->post(command::Find{kKey});
+    EXPECT_EQ(connection(), "lan: found by broadcast; connected by broadcast to 192.168.77.3:5000");
+}
+
+// Where anybody could pass for the phone, a wary search does not look: an announcement, and a gateway that
+// does not answer the probe.
+TEST_F(Discovery, KeepsAWarySearchToTheLastPlaceAndToAnswersOfTheProbe) {
+    make_phone_the_gateway();
+    phone_listens(5000);
+    phone_answers_mdns(kKey, kElsewhere);
+    const command::Find wary{.key = kKey, .net = core::LanNet{.port = 5000}, .wary = true};
+    lan->post(wary);
+    EXPECT_THAT(next(), testing::StartsWith("lan: not found"));
+
+    phone_answers_probes(kKey, kElsewhere);
+    EXPECT_TRUE(test::eventually([&] {
+        lan->post(command::Stop{});
+        lan->post(wary);
+        return connection() == "lan: found by gateway; connected by gateway to 192.168.77.3:5000";
+    }));
+    lan->post(command::Stop{});
+    lan->post(command::Find{.key = kKey, .last = LanPeer{kPhone, 5000}, .wary = true});
+    EXPECT_EQ(connection(), "lan: found by last; connected by last to 192.168.77.3:5000");
+}
+
 TEST_F(Discovery, SaysThatTheComputerIsOfflineAndNoticesWhenItIsBack) {
     unplug();
     lan->post(command::AskCode{});

@@ -59,15 +59,26 @@ net::TcpStream LanFixture::phone_accepts() {
     return listener_->accept({test::kPatience}).value();
 }
 
+namespace {
+
+net::TcpStream call_when_listened_to(std::uint16_t port) {
+    std::optional<IoResult<net::TcpStream>> stream;
+    EXPECT_TRUE(test::eventually([&] {
+        return stream
+            .emplace(net::TcpStream::connect({test::TwoNetworks::kComputerAddress, port}, {test::kPatience}))
+            .has_value();
+    }));
+    return std::move(*stream).value();
+}
+
+}  // namespace
+
 net::TcpStream LanFixture::phone_calls_back(std::uint16_t port) {
-    return on_phone([&] {
-        std::optional<IoResult<net::TcpStream>> stream;
-        EXPECT_TRUE(test::eventually([&] {
-            return stream.emplace(net::TcpStream::connect({kComputerAddress, port}, {test::kPatience}))
-                .has_value();
-        }));
-        return std::move(*stream).value();
-    });
+    return on_phone([&] { return call_when_listened_to(port); });
+}
+
+net::TcpStream LanFixture::stranger_calls() {
+    return call_when_listened_to(47823);
 }
 
 std::string LanFixture::next() {

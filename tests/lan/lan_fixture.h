@@ -37,6 +37,8 @@ protected:
     net::TcpStream phone_accepts();
     // Tries until the computer's listener is up.
     static net::TcpStream phone_calls_back(std::uint16_t port = 47823);
+    // The same from an address that is not the phone's: the computer's own.
+    static net::TcpStream stranger_calls();
 
     // The next event, in a few words.
     std::string next();

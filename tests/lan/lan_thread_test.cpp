@@ -8,6 +8,7 @@
 #include "base/path.h"
 #include "lan/frames.h"
 #include "lan/lan_fixture.h"
+#include "os/thread.h"
 #include "support/wait.h"
 
 namespace quilm::lan {
@@ -72,7 +73,7 @@ TEST_F(Lan, StopDropsTheConnectionWithoutAnEvent) {
     link_up();
 }
 
-TEST_F(Lan, ACallbackEndsTheSearchAndItsFirstFrameComesAfterConnected) {
+TEST_F(Lan, TakesACallbackAndItsFirstFrameComesAfterConnected) {
     lan->post(command::Find{kKey});
     auto phone = phone_calls_back();
     ASSERT_TRUE(write_frame(phone, bytes_of("hello"), kPatient));
@@ -80,6 +81,56 @@ TEST_F(Lan, ACallbackEndsTheSearchAndItsFirstFrameComesAfterConnected) {
     EXPECT_EQ(events.receive_for(test::kPatience),
               core::LanEvent(event::Connected{.addr = kPhone, .method = "callback", .callback_port = 47823}));
     EXPECT_EQ(next(), "frame: hello");
+}
+
+// Anyone can call back: the search goes on until the caller has proved to be the phone. What it finds has the
+// link at the next Find, which tells that the engine has heard of the caller's end.
+TEST_F(Lan, SearchesOnBesideACallerAndGivesThePhoneItFindsTheLink) {
+    const command::Find find{kKey, core::LanPeer{kPhone, kPhonePort}};
+    lan->post(find);
+    auto stranger = stranger_calls();
+    EXPECT_EQ(next_news(), "lan: found by callback");
+    EXPECT_EQ(next(), "connected by callback to 192.168.77.2:0");
+
+    phone_listens();
+    EXPECT_EQ(next(), "closed: given up for a phone that was found");
+    EXPECT_EQ(read_from(stranger), std::nullopt);
+    lan->post(command::Close{});
+    lan->post(command::Send{"meant for the caller"});
+    lan->post(find);
+    EXPECT_EQ(next(), "lan: found by last");
+    EXPECT_EQ(next(), "connected by last to 192.168.77.3:47821");
+    auto phone = phone_accepts();
+    lan->post(command::Send{"hello"});
+    EXPECT_EQ(read_from(phone), to_bytes("hello"));
+}
+
+// One that calls again the moment it is hung up, and never proves itself; the phone calls at its own pace.
+TEST_F(Lan, ACallerThatFailsIsTurnedAwayForAWhileAndThePhoneIsTaken) {
+    constexpr int kMostStrangerLinks = 5;
+    lan->post(command::Find{kKey});
+    const auto keep_calling = [](std::chrono::milliseconds between) {
+        return [between](const std::stop_token& stop) {
+            for (int call = 0; call < 10'000 && !stop.stop_requested(); ++call) {
+                if (auto stream = net::TcpStream::connect({kComputerAddress, 47823}, {1s, stop})) {
+                    ByteArray<64> buffer{};
+                    while (stream->read_some(buffer, {net::kNoLimit, stop}).value_or(0) > 0) {
+                    }
+                }
+                os::sleep_for(between, stop);
+            }
+        };
+    };
+    const std::jthread stranger(keep_calling(0ms));
+    const auto phone = on_phone([&] { return std::jthread(keep_calling(100ms)); });
+    int stranger_links = 0;
+    for (std::string said; (said = next_news()) != "connected by callback to 192.168.77.3:0";) {
+        ASSERT_NE(said, "nothing");
+        if (said == "connected by callback to 192.168.77.2:0") {
+            ASSERT_LT(++stranger_links, kMostStrangerLinks);
+            lan->post(command::Close{});
+        }
+    }
 }
 
 TEST_F(Lan, RefusesACallbackUnlessItWantsThePairedPhone) {

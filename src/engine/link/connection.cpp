@@ -173,11 +173,6 @@ void Connection::on_lan_connected(const core::lan_event::Connected& event) {
         }
         return;
     }
-    // The transport took this phone's call before it had the Stop that began a pause, and has dropped the
-    // connection since without a word.
-    if (!for_code && !invite_.pending() && search_.lan_paused()) {
-        return;
-    }
     search_.clear_diagnosis();
     link_.came_up_on_lan(route_of(event));
     if (for_code) {

@@ -17,7 +17,10 @@ namespace quilm::engine {
 namespace {
 
 constexpr Millis kBetweenHellos = 3 * kSecond;
-constexpr Millis kSecureWithin = 12 * kSecond;
+constexpr Millis kSecureWithinOnBle = 12 * kSecond;
+// A phone on the same network answers in well under a second. Whoever else holds the connection keeps every
+// other caller out meanwhile, so is let go soon.
+constexpr Millis kSecureWithinOnLan = 3 * kSecond;
 constexpr std::size_t kMaxReasonChars = 20;
 constexpr std::size_t kMaxNameChars = 60;
 constexpr std::size_t kMaxModelChars = 40;
@@ -58,12 +61,13 @@ Handshake::Handshake(Turn& turn, Link& link, const Identity& identity, PhoneSear
       config_(config) {}
 
 void Handshake::greet() {
-    lan_hello_pending_ = link_.on_lan();
+    // Anyone on the network can call back, so a caller that fails says nothing of where the phone is.
+    lan_hello_pending_ = link_.on_lan() && link_.lan_route().via != "callback";
     hello();
 }
 
-void Handshake::hello() {
-    link_.start_over();
+void Handshake::hello(bool new_deadline) {
+    link_.start_over(new_deadline);
     gate_.forget_answer();
     turn_.changed("link");
     if (keys_ && elapsed(last_hello_, turn_.now()) < kBetweenHellos) {
@@ -109,8 +113,7 @@ void Handshake::on_hello_err(const Json& message) {
     }
     const std::string reason = printable(json::text(message, "err"), kMaxReasonChars);
     turn_.note("link: the bridge refused our hello ({})", reason);
-    if (link_.on_lan()) {
-        lan_hello_pending_ = false;
+    if (std::exchange(lan_hello_pending_, false)) {
         search_.lan_retry(reason);
     }
     link_.close_link();
@@ -119,9 +122,10 @@ void Handshake::on_hello_err(const Json& message) {
 void Handshake::on_restart() {
     if (identity_.paired()) {
         turn_.note("link: the bridge restarted its link, starting again");
-        // The same link goes on: whether it counts against the next search stays as it was.
+        // The same link goes on: whether it counts against the next search stays as it was, and one that was
+        // never secure keeps its deadline, so that saying this buys no time.
         keys_.reset();
-        hello();
+        hello(link_.secure());
     }
 }
 
@@ -137,8 +141,9 @@ void Handshake::reset() {
 }
 
 void Handshake::tick() {
-    if (link_.phase() == Phase::Connected && elapsed(link_.connected_since(), turn_.now()) > kSecureWithin) {
-        turn_.note("link: not secure after 12 s, closing");
+    const Millis limit = link_.on_lan() ? kSecureWithinOnLan : kSecureWithinOnBle;
+    if (link_.phase() == Phase::Connected && elapsed(link_.connected_since(), turn_.now()) > limit) {
+        turn_.note("link: not secure after {} s, closing", limit / kSecond);
         link_.close_link();
         // Should the transport not report the end, it is asked again after as long, not at every tick.
         link_.start_over();

@@ -39,7 +39,7 @@ public:
 
 private:
     // Begins a session on the link that is up, in place of any before it.
-    void hello();
+    void hello(bool new_deadline = true);
 
     Turn& turn_;
     Link& link_;

@@ -126,9 +126,11 @@ void Link::became_secure(core::SecureLink session) {
     }
 }
 
-void Link::start_over() {
+void Link::start_over(bool new_deadline) {
     phase_ = Phase::Connected;
-    connected_since_ = turn_.now();
+    if (new_deadline) {
+        connected_since_ = turn_.now();
+    }
     session_.reset();
     fragments_ = {};
 }

@@ -83,7 +83,7 @@ public:
     void came_up_on_ble(std::size_t value_size);
     void came_up_on_lan(LanRoute route);
     void became_secure(core::SecureLink session);
-    void start_over();  // still up, but the session is gone
+    void start_over(bool new_deadline = true);  // still up, but the session is gone
     void went_down();
     void set_searching(bool searching) { phase_ = searching ? Phase::Searching : Phase::Unpaired; }
 

@@ -47,16 +47,18 @@ void PhoneSearch::find_paired_phone() {
     }
     const auto key = core::pair::adv_key(identity_.secret(), *phone_key);
     turn_.push_effect(effect::Ble{BleWatch{.key = key}});
-    if (lan_paused()) {
-        turn_.push_effect(effect::Lan{core::lan_command::Stop{}});
-    } else if (key) {
-        paused_until_.reset();
-        core::lan_command::Find find{.key = *key, .last = remembered()};
-        if (saved_.lan_net) {
-            find.net = core::LanNet::parse(*saved_.lan_net);
-        }
-        turn_.push_effect(effect::Lan{std::move(find)});
+    if (!key) {
+        return;
     }
+    // What failed at one place is no reason to wait at the others where only the phone can answer.
+    core::lan_command::Find find{.key = *key, .last = remembered(), .wary = lan_paused()};
+    if (!find.wary) {
+        paused_until_.reset();
+    }
+    if (saved_.lan_net) {
+        find.net = core::LanNet::parse(*saved_.lan_net);
+    }
+    turn_.push_effect(effect::Lan{std::move(find)});
 }
 
 void PhoneSearch::lan_retry(std::string_view reason) {

@@ -33,7 +33,8 @@ public:
     void reset_retries();
     std::uint32_t failed_links() const { return failed_links_; }
 
-    // A pause keeps every search off the local network. Bluetooth goes on.
+    // A pause keeps an invite's search off the local network, and the paired phone's search to the places
+    // where no stranger can pass for the phone. Bluetooth goes on.
     void pause_lan_until(Millis time) { paused_until_ = time; }
     bool lan_paused() const;
 
