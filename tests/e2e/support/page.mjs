@@ -121,7 +121,10 @@ export class Page {
     return this.raw.evaluate((name, args) => window.quilmShell.invoke(name, args), name, args);
   }
 
-  /** Waits until a view of the engine `matches` the pattern, and gives it. */
+  /**
+   * Waits until a view of the engine `matches` the pattern, and gives it. The shell answers null for a view
+   * that the runtime has not answered in time, which only a pattern of null or a predicate accepts.
+   */
   async view(what, pattern = {}, arg = "") {
     let view;
     await this.#program.until(`the view "${what}" ${inspect(pattern)}`, async () => {

@@ -21,7 +21,10 @@ export async function eventually(what, probe, patience = PATIENCE_MS) {
   }
 }
 
-/** Whether `value` has all that `pattern` has. A pattern may hold regular expressions and predicates. */
+/**
+ * Whether `value` has all that `pattern` has. A pattern may hold regular expressions and predicates. Only an
+ * object has what an object pattern has, so that not even `{}` takes null for one.
+ */
 export function matches(value, pattern) {
   if (pattern instanceof RegExp) {
     return typeof value === "string" && pattern.test(value);
@@ -32,6 +35,9 @@ export function matches(value, pattern) {
   if (typeof pattern !== "object" || pattern === null) {
     return value === pattern;
   }
-  const sameLength = !Array.isArray(pattern) || value?.length === pattern.length;
-  return sameLength && Object.entries(pattern).every(([key, part]) => matches(value?.[key], part));
+  if (typeof value !== "object" || value === null) {
+    return false;
+  }
+  const sameLength = !Array.isArray(pattern) || value.length === pattern.length;
+  return sameLength && Object.entries(pattern).every(([key, part]) => matches(value[key], part));
 }
