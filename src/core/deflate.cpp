@@ -57,7 +57,7 @@ Bytes deflate(ByteView bytes) {
 Result<Bytes, Unread> inflate(ByteView stream) {
     z_stream state{};
     if (inflateInit2(&state, kRawWindowBits) != Z_OK) {
-        throw std::bad_alloc();
+        return fail(Unread::Malformed);
     }
     const Finisher finisher(&state, inflateEnd);
     return pump(state, ::inflate, stream, kMaxInflatedBytes);
