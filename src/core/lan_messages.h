@@ -17,8 +17,8 @@ namespace quilm::core {
 
 namespace lan_command {
 
-// Looks for the paired phone and takes its callback, unless a connection is up. A caller has the connection
-// on trial: the search goes on until it is secure.
+// Looks for the paired phone and takes its callback, unless the link is up. Whatever it reaches is a
+// connection on trial, several side by side, and the search goes on until one of them proves to be the phone.
 struct Find {
     AdvertKey key;
     std::optional<LanPeer> last;  // where it was last reached
@@ -42,8 +42,26 @@ struct AskCode {
     std::optional<LanPeer> last;
 };
 
+// To the link.
 struct Send {
     std::string text;
+};
+
+// To a connection on trial: the hello, and nothing sealed.
+struct SendTo {
+    std::uint64_t connection = 0;
+    std::string text;
+};
+
+// The connection on trial has answered the hello as only the phone can: it becomes the link, secure, and the
+// search ends with every other connection on trial. Answered by a `Closed` when it is gone already.
+struct Prove {
+    std::uint64_t connection = 0;
+};
+
+// Lets a connection on trial go, without an event.
+struct Dismiss {
+    std::uint64_t connection = 0;
 };
 
 // A secure connection may carry larger frames, and may be silent for less long.
@@ -51,38 +69,46 @@ struct SetSecure {
     bool secure = false;
 };
 
-// Ends the connection, with a `Closed`. No search starts until one is asked for.
+// Ends the link, with a `Closed`. No search starts until one is asked for.
 struct Close {};
 
-// Ends the search and the connection, without an event.
+// Ends the search, the link and every connection on trial, without an event.
 struct Stop {};
 
 }  // namespace lan_command
 
 using LanCommand =
     std::variant<lan_command::Find, lan_command::PairAt, lan_command::AskCode, lan_command::Send,
-                 lan_command::SetSecure, lan_command::Close, lan_command::Stop>;
+                 lan_command::SendTo, lan_command::Prove, lan_command::Dismiss, lan_command::SetSecure,
+                 lan_command::Close, lan_command::Stop>;
 
 namespace lan_event {
 
+// Each connection has a number of its own, which its frames and its end carry.
 struct Connected {
     std::string addr;
     std::string method;               // "last", "gateway", "mdns", "broadcast", "qr", "code" or "callback"
     std::uint16_t port = 0;           // the phone's; 0 for a callback
     std::uint16_t callback_port = 0;  // ours; 0 when we have none
     bool hotspot = false;
+    std::uint64_t connection = 0;
+    // Reached in the search for the paired phone, where anyone can answer: it is not the link until the
+    // hello has proved it. Otherwise it is the link at once.
+    bool on_trial = false;
 
     bool operator==(const Connected&) const = default;
 };
 
 struct Closed {
     std::string reason;
+    std::uint64_t connection = 0;
 
     bool operator==(const Closed&) const = default;
 };
 
 struct Frame {
     Bytes bytes;
+    std::uint64_t connection = 0;
 
     bool operator==(const Frame&) const = default;
 };

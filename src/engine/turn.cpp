@@ -47,6 +47,10 @@ void Turn::note_str(std::string line) {
     }
 }
 
+void Turn::note_unproven_str(fmt::string_view, std::string line) {
+    note_str(std::move(line));
+}
+
 void Turn::save() {
     push_effect(effect::Save{snapshot_()});
     dirty_ = false;

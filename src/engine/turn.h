@@ -41,6 +41,13 @@ public:
         note_str(fmt::format(format, std::forward<Args>(args)...));
     }
     void note_str(std::string line);
+    // A line about a connection that has not proved to be the phone. Anyone can cause as many of these as
+    // they like, so few are kept, and the rest of the same format are summed.
+    template <typename... Args>
+    void note_unproven(fmt::format_string<Args...> format, Args&&... args) {
+        note_unproven_str(fmt::string_view(format), fmt::format(format, std::forward<Args>(args)...));
+    }
+    void note_unproven_str(fmt::string_view format, std::string line);
     const std::vector<std::string>& log_lines() const { return log_; }
 
     // The saved state has changed; it is written within two seconds.

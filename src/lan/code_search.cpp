@@ -32,18 +32,18 @@ LanFindResult nobody_to_ask(std::size_t seen, std::optional<LanProblem> problem)
 LanFindResult CodeSearch::ask_code(const std::stop_token& stop) {
     Pass pass(stop);
     const auto answers = discover::mdns_any(pass.facts().cidrs, stop);
-    auto candidates = order_methods(answers, pass.facts().gateways);
-    candidates.resize(std::min(candidates.size(), kMaxDialsPerPass));
+    auto places = order_methods(answers, pass.facts().gateways);
+    places.resize(std::min(places.size(), kMaxDialsPerPass));
 
     std::optional<LanProblem> problem;
-    for (const Candidate& candidate : candidates) {
-        if (auto found = pass.dial(candidate, kAnnouncedDialLimit)) {
-            found->note = fmt::format("lan: a phone to ask about the typed code, by {}", candidate.method);
-            found->candidate.method = method::kCode;
+    for (const Place& place : places) {
+        if (auto found = pass.dial(place, kAnnouncedDialLimit)) {
+            found->note = fmt::format("lan: a phone to ask about the typed code, by {}", place.method);
+            found->place.method = method::kCode;
             return std::move(*found);
         }
-        note_unreachable(candidate.peer);
-        const auto announced = std::ranges::find(answers, candidate.peer, &MdnsAnswer::peer);
+        note_unreachable(place.peer);
+        const auto announced = std::ranges::find(answers, place.peer, &MdnsAnswer::peer);
         if (announced != answers.end() && announced->shows_code) {
             problem = LanProblem{LanProblem::ClientIsolation{}};
         }
@@ -54,18 +54,18 @@ LanFindResult CodeSearch::ask_code(const std::stop_token& stop) {
     return nobody_to_ask(answers.size(), std::move(problem));
 }
 
-std::vector<Candidate> CodeSearch::order_methods(std::vector<MdnsAnswer> answers,
-                                                 std::span<const std::string> gateways) const {
+std::vector<Place> CodeSearch::order_methods(std::vector<MdnsAnswer> answers,
+                                             std::span<const std::string> gateways) const {
     std::erase_if(answers, [&](const MdnsAnswer& answer) { return holds(order_.skip, answer.peer); });
     std::ranges::stable_sort(answers, {}, [&](const MdnsAnswer& answer) {
         return std::pair(holds(tried_, answer.peer), !answer.from_itself);
     });
     answers.resize(std::min(answers.size(), kMaxUnprovedAnswers));
 
-    std::vector<Candidate> candidates;
+    std::vector<Place> places;
     const auto add = [&](const LanPeer& peer, std::string_view by) {
-        if (!holds(order_.skip, peer) && std::ranges::count(candidates, peer, &Candidate::peer) == 0) {
-            candidates.push_back({.peer = peer, .method = by, .hotspot = by == method::kGateway});
+        if (!holds(order_.skip, peer) && std::ranges::count(places, peer, &Place::peer) == 0) {
+            places.push_back({.peer = peer, .method = by, .hotspot = by == method::kGateway});
         }
     };
     for (const MdnsAnswer& answer : answers) {
@@ -83,10 +83,10 @@ std::vector<Candidate> CodeSearch::order_methods(std::vector<MdnsAnswer> answers
         add(*order_.last, method::kLast);
     }
 
-    std::ranges::stable_sort(candidates, {}, [&](const Candidate& candidate) {
-        return std::pair(failure_rank(candidate.peer), holds(order_.silent, candidate.peer));
+    std::ranges::stable_sort(places, {}, [&](const Place& place) {
+        return std::pair(failure_rank(place.peer), holds(order_.silent, place.peer));
     });
-    return candidates;
+    return places;
 }
 
 void CodeSearch::note_unreachable(const LanPeer& peer) {

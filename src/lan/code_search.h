@@ -12,7 +12,7 @@
 namespace quilm::lan {
 
 // Looks for a phone to ask about a typed code. It remembers whom it could not reach, so that over its
-// passes every candidate gets a turn.
+// passes every place gets a turn.
 class CodeSearch {
 public:
     explicit CodeSearch(core::lan_command::AskCode order) : order_(std::move(order)) {}
@@ -20,9 +20,9 @@ public:
     // One pass.
     LanFindResult ask_code(const std::stop_token& stop);
 
-    // The candidates, in the order in which to dial them.
-    std::vector<Candidate> order_methods(std::vector<MdnsAnswer> answers,
-                                         std::span<const std::string> gateways) const;
+    // The places, in the order in which to dial them.
+    std::vector<Place> order_methods(std::vector<MdnsAnswer> answers,
+                                     std::span<const std::string> gateways) const;
     void note_unreachable(const core::LanPeer& peer);
 
 private:

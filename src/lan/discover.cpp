@@ -101,8 +101,8 @@ private:
         return pass_.dial({reply.peer, method, reply.hotspot}, kAnnouncedDialLimit);
     }
 
-    std::optional<Found> guess(const Candidate& candidate, std::chrono::milliseconds limit) {
-        return std::ranges::count(avoid_, candidate.peer) == 0 ? pass_.dial(candidate, limit) : std::nullopt;
+    std::optional<Found> guess(const Place& place, std::chrono::milliseconds limit) {
+        return std::ranges::count(avoid_, place.peer) == 0 ? pass_.dial(place, limit) : std::nullopt;
     }
 
     const core::lan_command::Find& phone_;
@@ -129,7 +129,7 @@ LanFindResult find_for_pairing(const core::lan_command::PairAt& invite, const st
         if (std::ranges::count(invite.hosts, gateway) > 0) {
             continue;
         }
-        const Candidate hotspot{.peer = {gateway, port}, .method = method::kGateway, .hotspot = true};
+        const Place hotspot{.peer = {gateway, port}, .method = method::kGateway, .hotspot = true};
         if (auto found = pass.dial(hotspot, kInviteGatewayDialLimit)) {
             return std::move(*found);
         }

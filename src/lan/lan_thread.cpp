@@ -93,6 +93,10 @@ private:
         }
     }
 
+    void handle(command::SendTo) {}
+    void handle(command::Prove) {}
+    void handle(command::Dismiss) {}
+
     void handle(command::SetSecure setting) {
         if (connection_) {
             connection_->set_secure(setting.secure);
@@ -130,7 +134,7 @@ private:
     void handle(CallbackAccepted caller) {
         const Ipv4 address = caller.stream.peer().address;
         if (takes_callbacks_ && !connection_ && !waiting_ && !on_hold_.holds(address, Clock::now())) {
-            Candidate phone{.peer = {address.to_string()}, .method = method::kCallback};
+            Place phone{.peer = {address.to_string()}, .method = method::kCallback};
             start_connection({std::move(caller.stream), std::move(phone)});
         }
     }
@@ -177,7 +181,7 @@ private:
     }
 
     void start_connection(Found found) {
-        reached_ = std::move(found.candidate);
+        reached_ = std::move(found.place);
         emit_(event::Note{std::move(found.note)});
         emit_(event::Connected{.addr = reached_.peer.host,
                                .method = std::string(reached_.method),
@@ -230,7 +234,7 @@ private:
     std::vector<core::LanPeer> avoiding_;
 
     std::uint64_t connection_number_ = 0;
-    Candidate reached_;
+    Place reached_;
     std::optional<Connection> connection_;
     std::optional<Found> waiting_;  // found while a caller was on trial
 };

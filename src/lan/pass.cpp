@@ -35,24 +35,24 @@ core::NetFacts network_facts(const std::stop_token& stop) {
 
 }  // namespace
 
-Found::Found(net::TcpStream stream, Candidate candidate)
+Found::Found(net::TcpStream stream, Place place)
     : stream(std::move(stream)),
-      candidate(std::move(candidate)),
-      note(fmt::format("lan: found by {}", this->candidate.method)) {}
+      place(std::move(place)),
+      note(fmt::format("lan: found by {}", this->place.method)) {}
 
 Pass::Pass(std::stop_token stop) : stop_(std::move(stop)), facts_(network_facts(stop_)) {}
 
-std::optional<Found> Pass::dial(const Candidate& candidate, std::chrono::milliseconds limit) {
-    const auto address = Ipv4::parse(text::trim(candidate.peer.host));
-    if (!address || !address->is_private() || candidate.peer.port == 0) {
+std::optional<Found> Pass::dial(const Place& place, std::chrono::milliseconds limit) {
+    const auto address = Ipv4::parse(text::trim(place.peer.host));
+    if (!address || !address->is_private() || place.peer.port == 0) {
         return std::nullopt;
     }
-    auto stream = net::TcpStream::connect({*address, candidate.peer.port}, {limit, stop_});
+    auto stream = net::TcpStream::connect({*address, place.peer.port}, {limit, stop_});
     if (!stream) {
         seen_.connect_failed = true;
         return std::nullopt;
     }
-    return Found(std::move(*stream), candidate);
+    return Found(std::move(*stream), place);
 }
 
 std::string_view reason_word(const core::LanProblem& problem) {

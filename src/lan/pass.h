@@ -30,20 +30,20 @@ inline constexpr std::string_view kCallback = "callback";
 }  // namespace method
 
 // A place worth dialling, and how we know of it.
-struct Candidate {
+struct Place {
     core::LanPeer peer;
     std::string_view method;
     bool hotspot = false;
 
-    bool operator==(const Candidate&) const = default;
+    bool operator==(const Place&) const = default;
 };
 
 // An open connection to what may be the phone.
 struct Found {
-    Found(net::TcpStream stream, Candidate candidate);
+    Found(net::TcpStream stream, Place place);
 
     net::TcpStream stream;
-    Candidate candidate;
+    Place place;
     std::string note;  // for the event log
 };
 
@@ -60,7 +60,7 @@ public:
     core::LanObservations& seen() { return seen_; }
 
     // Never dials an address that is not private, whoever names it.
-    std::optional<Found> dial(const Candidate& candidate, std::chrono::milliseconds limit);
+    std::optional<Found> dial(const Place& place, std::chrono::milliseconds limit);
 
 private:
     std::stop_token stop_;

@@ -21,9 +21,9 @@ LanPeer peer(int number, std::uint16_t port = kPhonePort) {
     return {host(number).to_string(), port};
 }
 
-std::vector<std::string> described(const std::vector<Candidate>& candidates) {
+std::vector<std::string> described(const std::vector<Place>& places) {
     std::vector<std::string> lines;
-    for (const auto& [peer, method, hotspot] : candidates) {
+    for (const auto& [peer, method, hotspot] : places) {
         lines.push_back(peer.host + " " + std::string(method) + (hotspot ? " hotspot" : ""));
     }
     return lines;
