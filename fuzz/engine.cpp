@@ -33,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             world.restart_step(in);
         }
         if (step % 8 == 0) {
-            world.look();
+            world.glance();
         }
     }
     world.look();

@@ -17,11 +17,7 @@ constexpr int kMostSteps = 400;
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using Start = fuzz::World::Start;
     fuzz::FuzzInput in({data, size});
-    const Start start = in.pick({Start::Fresh, Start::Pairing, Start::CodePairing, Start::Linked});
-    fuzz::World world(start);
-    if (start == Start::Linked) {
-        world.phone().drop_link();
-    }
+    fuzz::World world(in.pick({Start::Fresh, Start::Pairing, Start::CodePairing, Start::Away}));
     for (int step = 0; step < kMostSteps && !in.empty(); ++step) {
         in.byte() < 32 ? world.clock_step(in) : world.stranger_step(in);
     }

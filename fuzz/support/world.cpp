@@ -8,6 +8,7 @@
 
 #include "base/json.h"
 #include "base/text.h"
+#include "core/crypto.h"
 #include "engine/model/saved.h"
 
 namespace quilm::fuzz {
@@ -46,6 +47,10 @@ constexpr std::string_view kCommands[] = {
 constexpr std::string_view kViews[] = {"adbqr",      "browse",   "browse_items", "call", "calls",
                                        "code_check", "contacts", "files",        "link", "log",
                                        "missed",     "thread",   "threads"};
+// The others are the same with any argument.
+bool takes_argument(std::string_view view) {
+    return view == "browse_items" || view == "code_check" || view == "thread";
+}
 
 // Member names that the engine reads, and values that mean something to it.
 const auto kWords = text::split(
@@ -102,12 +107,35 @@ input::Lan lan(core::LanEvent event) {
     return input::Lan{std::move(event)};
 }
 
+// A pairing made once: what the engine saved once its phone had gone, and the key that the phone trusts.
+struct Pairing {
+    std::string saved;
+    Bytes computer;
+};
+
+const Pairing& pairing() {
+    static const Pairing made = [] {
+        World world(World::Start::Linked);
+        Bytes computer = core::crypto::b64_member(world.phone().received("pair").at(0), "pub").value();
+        world.phone().drop_link();
+        world.restart();
+        return Pairing{world.saved(), std::move(computer)};
+    }();
+    return made;
+}
+
 }  // namespace
 
 World::World(Start start) {
     const Json numbers = Json::array({Json::array({kNumber, "Mobile"})});
     phone_.order({{"do", "load"}, {"contacts", {{{"id", "1"}, {"n", "Ada"}, {"p", numbers}}}}});
     if (start == Start::Fresh) {
+        return;
+    }
+    if (start == Start::Away) {
+        phone_.heart().pairing().trust(pairing().computer);
+        restart_from(pairing().saved);
+        learn();
         return;
     }
     if (start == Start::CodePairing) {
@@ -327,12 +355,36 @@ void World::restart_step(FuzzInput& in) {
 }
 
 void World::look() {
-    // nlohmann's own dump throws on bytes that are not UTF-8: a text cut inside a character is a fault.
-    const auto argument = heard_.empty() ? std::nullopt : json::as_text(heard_.back());
     for (const std::string_view name : kViews) {
-        (void)view(name).dump();
-        (void)view(name, argument.value_or("")).dump();
+        look_at(name);
     }
+    changed_.clear();
+    looked_argument_ = argument();
+}
+
+void World::glance() {
+    const bool new_argument = argument() != looked_argument_;
+    for (const std::string_view name : kViews) {
+        if (changed_.contains(name.substr(0, name.find('_')))) {
+            look_at(name);
+        } else if (new_argument && takes_argument(name)) {
+            (void)view(name, json::as_text(argument()).value_or("")).dump();
+        }
+    }
+    changed_.clear();
+    looked_argument_ = argument();
+}
+
+void World::look_at(std::string_view name) {
+    // nlohmann's own dump throws on bytes that are not UTF-8: a text cut inside a character is a fault.
+    (void)view(name).dump();
+    if (takes_argument(name)) {
+        (void)view(name, json::as_text(argument()).value_or("")).dump();
+    }
+}
+
+Json World::argument() const {
+    return heard_.empty() ? Json() : heard_.back();
 }
 
 Json World::value(FuzzInput& in, int depth) {
@@ -366,6 +418,9 @@ void World::learn() {
         if (!engine::Saved::from_json(text_of(save.state))) {
             std::abort();  // the next start would have forgotten the phone
         }
+    }
+    for (const auto& changed : effects<engine::effect::Changed>()) {
+        changed_.insert(changed.view.substr(0, changed.view.find('_')));
     }
     for (const auto& notice : effects<engine::effect::Notify>()) {
         if (!text::is_utf8(notice.title) || !text::is_utf8(notice.body) || !text::is_utf8(notice.peer)) {

@@ -3,6 +3,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <functional>
+#include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,7 +22,18 @@ namespace quilm::fuzz {
 // it, what the user asks, what the workers report, and time.
 class World : public test::EngineRig {
 public:
-    enum class Start : std::uint8_t { Fresh, Pairing, CodePairing, Linked, Bluetooth, InCall, InTransfer };
+    // Away is paired with its phone away, as after a restart: it comes from the saved state of a paired
+    // engine, made once, and the engine's own fuzzer does not start there.
+    enum class Start : std::uint8_t {
+        Fresh,
+        Pairing,
+        CodePairing,
+        Linked,
+        Bluetooth,
+        InCall,
+        InTransfer,
+        Away
+    };
     static constexpr std::size_t kStarts = 7;
 
     explicit World(Start start);
@@ -36,6 +50,8 @@ public:
 
     // Every view can be built and written out.
     void look();
+    // The same for the views that changed since the last look, and those that take the argument if it did.
+    void glance();
 
     test::WiredPhone& phone() { return phone_; }
 
@@ -45,6 +61,9 @@ private:
     void send_fragments(FuzzInput& in, const Json& message);
     void hand_in_frame(const std::string& text);
     void learn();
+    void look_at(std::string_view name);
+    // What the views that take one are asked with: the last thing the engine said, as text.
+    Json argument() const;
 
     test::WiredPhone phone_{*this};
     test::WiredCalls calls_{*this, phone_};
@@ -52,6 +71,9 @@ private:
     std::deque<Json> heard_;
     std::size_t received_seen_ = 0;
     std::uint32_t transfer_serial_ = 0;
+    // What changed since the last look: the first words of the views' names, and the argument.
+    std::set<std::string, std::less<>> changed_;
+    std::optional<Json> looked_argument_;
     bool stranger_on_lan_ = false;
     bool stranger_on_ble_ = false;
 };
