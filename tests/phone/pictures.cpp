@@ -4,6 +4,10 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <string>
 
 #include <jpeglib.h>
 #include <png.h>
@@ -76,6 +80,13 @@ Bytes encode_jpeg(int width, int height, Bytes rgb, int quality) {
 }
 
 Bytes portrait(std::string_view name) {
+    // A name always gives the same picture, and drawing one is slow under the sanitizers.
+    static std::mutex mutex;
+    static std::map<std::string, Bytes, std::less<>> drawn;
+    const std::scoped_lock lock(mutex);
+    if (const auto found = drawn.find(name); found != drawn.end()) {
+        return found->second;
+    }
     constexpr int kSide = 96;
     const core::Sha256Digest colour = core::crypto::sha256(bytes_of(name));
     Bytes pixels;
@@ -87,7 +98,7 @@ Bytes portrait(std::string_view name) {
             }
         }
     }
-    return encode_png(kSide, kSide, PNG_FORMAT_RGB, pixels);
+    return drawn.emplace(name, encode_png(kSide, kSide, PNG_FORMAT_RGB, pixels)).first->second;
 }
 
 std::string short_hash(ByteView content) {
