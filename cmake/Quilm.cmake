@@ -29,6 +29,9 @@ if(QUILM_SANITIZE)
         # It probes memory through a pipe, so it misfires in the test that leaves the process no descriptors.
         add_compile_options(-fno-sanitize=vptr)
     endif()
+    if(QUILM_SANITIZE MATCHES fuzzer)
+        add_compile_options(-fsanitize-coverage-ignorelist=${CMAKE_SOURCE_DIR}/fuzz/coverage_ignored.txt)
+    endif()
     if(QUILM_SANITIZE MATCHES thread)
         # Asio's blocking sockets pass through a fence that the thread sanitizer cannot follow, and GCC says so.
         add_compile_options(-Wno-tsan)
