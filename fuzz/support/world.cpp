@@ -135,6 +135,10 @@ World::World(Start start) {
     if (start == Start::Away) {
         phone_.heart().pairing().trust(pairing().computer);
         restart_from(pairing().saved);
+        const engine::PairingFacts facts = engine().pairing_facts();
+        if (!facts.paired || !facts.knows_lan_address) {
+            std::abort();  // the saved state no longer brings the engine back paired
+        }
         learn();
         return;
     }
