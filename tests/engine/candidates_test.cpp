@@ -54,6 +54,27 @@ TEST_F(LinkedEngine, TakesAPhoneThatIsSlowToAnswerAtItsFirstTry) {
     EXPECT_THAT(log(), Contains("link: 192.168.1.20 (mdns) not secure after 12 s, letting it go"));
 }
 
+// Each hello costs a new key: one that keeps asking for it gets one every 3 s, and no more time.
+TEST_F(LinkedEngine, GreetsAConnectionOnTrialAgainAtMostOnceInThreeSeconds) {
+    phone.drop_link();
+    phone.ignore({"hello"});
+    phone.link_up();
+    for (int restarts = 0; restarts < 5; ++restarts) {
+        phone.order({{"do", "restart"}});
+    }
+    EXPECT_THAT(phone.received("hello"), SizeIs(1));
+    advance(2750ms);
+    EXPECT_THAT(phone.received("hello"), SizeIs(1));
+    advance(250ms);
+    EXPECT_THAT(phone.received("hello"), SizeIs(2));
+
+    phone.ignore({});
+    phone.order({{"do", "restart"}});
+    EXPECT_THAT(view("link"), HasMember("phase", "searching"));
+    advance(3s);
+    EXPECT_THAT(view("link"), HasMember("phase", "secure"));
+}
+
 TEST_F(LinkedEngine, TakesThePhoneFromAmongStrangersAndHearsThemNoMore) {
     phone.drop_link();
     Callers strangers(*this, 3, {.call_again = false, .hang_up = false});
