@@ -53,6 +53,7 @@ private:
     std::size_t received_seen_ = 0;
     std::uint32_t transfer_serial_ = 0;
     bool stranger_on_lan_ = false;
+    std::uint64_t stranger_connection_ = 0;
     bool stranger_on_ble_ = false;
 };
 

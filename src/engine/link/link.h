@@ -31,6 +31,7 @@ struct LanRoute {
     std::optional<core::LanPeer> peer;  // where, if that is a place to dial again
     std::uint16_t callback_port = 0;
     bool hotspot = false;
+    std::uint64_t connection = 0;  // the transport's number for it, which its frames and its end carry
 };
 
 // The one link to the phone: whether it is up, what carries it, and the way in and out for all that is said.
