@@ -62,6 +62,8 @@ using Reached = std::function<void(Found)>;
 // One try at reaching a phone: this computer's networks as they were at its start, and what it has seen.
 class Pass {
 public:
+    static constexpr std::size_t kMostDialsBeside = 64;
+
     explicit Pass(std::stop_token stop);
     // Waits for the dials that are still under way.
     ~Pass();
@@ -85,8 +87,6 @@ public:
     bool wait_for_dials();
 
 private:
-    static constexpr std::size_t kMostDialsBeside = 128;
-
     std::stop_token stop_;
     core::NetFacts facts_;
     core::LanObservations seen_;
