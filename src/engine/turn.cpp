@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/log.h"
+#include "base/text.h"
 
 namespace quilm::engine {
 namespace {
@@ -41,7 +42,7 @@ void Turn::changed(std::string_view view) {
 
 void Turn::note_str(std::string line) {
     kLog.info("{}", line);
-    log_.push_back(std::move(line));
+    log_.push_back(text::escaped_line(line));
     if (log_.size() > kMaxLogLines) {
         log_.erase(log_.begin(), log_.begin() + kLinesTrimmedAtOnce);
     }

@@ -217,6 +217,15 @@ TEST_F(Backoff, HoldsNothingThatACallerDoesAgainstTheSearch) {
                              Not(Contains(StartsWith("lan: link ")))));
 }
 
+TEST_F(Backoff, LogsTheReasonForARefusalAsOneLineInItsOwnOrder) {
+    phone.drop_link();
+    phone.order({{"do", "refuse"}, {"hello", "off\u202e\u2028ffo \u0645\u06cc\u200c\u062e"}});
+    phone.link_up();
+    EXPECT_THAT(
+        log(),
+        Contains("link: the bridge refused our hello (off\\u{202E}\\u{2028}ffo \u0645\u06cc\u200c\u062e)"));
+}
+
 TEST_F(Backoff, WaitsLongerStillAfterARefusalAndShowsItsReason) {
     phone.drop_link();
     phone.order({{"do", "refuse"}, {"hello", "off"}});
