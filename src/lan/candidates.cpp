@@ -39,6 +39,7 @@ void PlacesInReach::failed(const Place& place, Time now) {
 }
 
 std::optional<std::uint64_t> Candidates::admit(Candidate candidate) {
+    count_call(candidate.address);
     std::optional<std::uint64_t> gave_way;
     if (trials_.size() >= kMost) {
         gave_way = make_room();
@@ -73,11 +74,12 @@ std::uint64_t Candidates::make_room() {
     for (const auto& [number, trial] : trials_) {
         ++held[trial.address];
     }
-    const std::size_t most = std::ranges::max(held | std::views::values);
+    const auto busyness = [&](Ipv4 address) { return std::pair(held[address], calls_[address]); };
+    const auto busiest = busyness(std::ranges::max(held | std::views::keys, {}, busyness));
     // The oldest first: whoever has waited longest without a word has had the most time to say one.
     auto chosen = trials_.end();
     for (auto trial = trials_.begin(); trial != trials_.end(); ++trial) {
-        if (held[trial->second.address] != most) {
+        if (busyness(trial->second.address) != busiest) {
             continue;
         }
         if (chosen == trials_.end() || (*chosen->second.heard && !*trial->second.heard)) {
@@ -87,6 +89,19 @@ std::uint64_t Candidates::make_room() {
     const std::uint64_t number = chosen->first;
     release(chosen).close();
     return number;
+}
+
+void Candidates::count_call(Ipv4 address) {
+    ++calls_[address];
+    if (++calls_in_all_ < kCallsRemembered) {
+        return;
+    }
+    calls_in_all_ = 0;
+    for (auto entry = calls_.begin(); entry != calls_.end();) {
+        entry->second /= 2;
+        calls_in_all_ += entry->second;
+        entry = entry->second == 0 ? calls_.erase(entry) : std::next(entry);
+    }
 }
 
 Candidate Candidates::release(std::map<std::uint64_t, Candidate>::iterator trial) {

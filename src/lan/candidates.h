@@ -55,7 +55,9 @@ struct Candidate {
 
 // The connections on trial, side by side, so that none of them takes anything from another: the phone among
 // strangers is heard as soon as it speaks. Their number is bounded, and fairly by address: past the bound a
-// newcomer takes the place of the oldest silent one of the addresses that hold the most.
+// newcomer takes the place of the oldest silent one of the address that holds the most, and of those that
+// hold as many, of the one that has lately called most. A stranger with many addresses that calls again and
+// again so wears out only its own.
 class Candidates {
 public:
     static constexpr std::size_t kMost = 32;
@@ -75,8 +77,14 @@ private:
     std::uint64_t make_room();
     Candidate release(std::map<std::uint64_t, Candidate>::iterator trial);
 
+    void count_call(Ipv4 address);
+
     std::shared_ptr<PlacesInReach> places_;
     std::map<std::uint64_t, Candidate> trials_;  // by number, which is also their age
+    // Calls by address, each count halved whenever they add up to so many, so that old calls fade.
+    static constexpr std::uint32_t kCallsRemembered = 4096;
+    std::map<Ipv4, std::uint32_t> calls_;
+    std::uint32_t calls_in_all_ = 0;
 };
 
 // Callers that the LAN thread has yet to hear of. A stranger can call faster than it takes them in, so each

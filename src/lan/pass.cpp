@@ -61,15 +61,21 @@ std::optional<Found> Pass::dial(const Place& place, std::chrono::milliseconds li
 }
 
 void Pass::dial_beside(const Place& place, std::chrono::milliseconds limit, const Reached& reached) {
-    if (dials_.size() >= kMostDialsBeside || std::ranges::count(dialled_, place.peer) > 0) {
-        return;
+    {
+        const std::lock_guard lock(dialled_mutex_);
+        if (dials_.size() >= kMostDialsBeside || std::ranges::count(dialled_, place.peer) > 0) {
+            return;
+        }
+        dialled_.push_back(place.peer);
     }
-    dialled_.push_back(place.peer);
     auto thread = os::start_thread("quilm-lan-dial", [this, place, limit, reached] {
         if (auto found = dial(place, limit)) {
             reached_ = true;
             reached(std::move(*found));
+            return;
         }
+        const std::lock_guard lock(dialled_mutex_);
+        dialled_.erase(std::ranges::find(dialled_, place.peer));
     });
     if (thread) {
         dials_.push_back(std::move(*thread));

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <stop_token>
 #include <string>
@@ -92,7 +93,9 @@ private:
     core::LanObservations seen_;
     std::atomic<bool> connect_failed_ = false;
     std::atomic<bool> reached_ = false;
-    std::vector<core::LanPeer> dialled_;  // beside, in this pass: each once, whichever way it was learnt
+    // Beside, dialling or reached: a place learnt two ways is dialled again only when the first dial failed.
+    std::mutex dialled_mutex_;
+    std::vector<core::LanPeer> dialled_;
     std::vector<std::jthread> dials_;
 };
 

@@ -714,7 +714,8 @@ TEST_F(Stranger, ACopiedAdvertThatFailsTheHelloHoldsNoOtherPlaceBack) {
     // The phone, at its last place and answering the probe, is dialled all the same.
     const auto back = Clock::now();
     order({{"do", "back"}});
-    EXPECT_TRUE(eventually([&] { return runtime->view("link")["serving"] == true; }, kPromptly));
+    EXPECT_TRUE(eventually([&] { return runtime->view("link")["serving"] == true; }, kPromptly))
+        << json::dump(json::or_null(runtime->log_lines()));
     const auto taken = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - back);
     RecordProperty("back_ms", static_cast<int>(taken.count()));
     RecordProperty("stranger_hellos", hellos.load());
@@ -755,7 +756,8 @@ TEST_P(StrangerCrowd, KeepsNoPhoneThatOnlyCallsBackAway) {
 
     const auto back = Clock::now();
     order({{"do", "back"}});
-    EXPECT_TRUE(eventually([&] { return serving(*runtime); }, kPromptly));
+    EXPECT_TRUE(eventually([&] { return serving(*runtime); }, kPromptly))
+        << json::dump(json::or_null(runtime->log_lines()));
     const auto taken = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - back);
     RecordProperty("back_ms", static_cast<int>(taken.count()));
     RecordProperty("stranger_calls", crowd.calls());
@@ -785,7 +787,8 @@ TEST_F(Stranger, AnEarlyHangUpAtTheLastPlaceForgetsNoPhone) {
     }
     order({{"do", "ways"}, {"listen", true}, {"probe", false}, {"mdns", true}, {"callback", false}});
     order({{"do", "back"}});
-    EXPECT_TRUE(eventually([&] { return serving(*runtime); }, kPromptly));
+    EXPECT_TRUE(eventually([&] { return serving(*runtime); }, kPromptly))
+        << json::dump(json::or_null(runtime->log_lines()));
 }
 
 // A copied advert that names a hundred places where nobody answers: they are dialled beside the phone's last
@@ -861,7 +864,8 @@ TEST_F(Stranger, ARefusalFromAStrangerIsNotThePhones) {
 
     order({{"do", "ways"}, {"callback", false}});
     order({{"do", "back"}});
-    EXPECT_TRUE(eventually([&] { return serving(*runtime); }, kPromptly));
+    EXPECT_TRUE(eventually([&] { return serving(*runtime); }, kPromptly))
+        << json::dump(json::or_null(runtime->log_lines()));
 }
 
 // Whatever strangers do, they write a few lines a second at most, and the phone's lines stay in the event

@@ -133,14 +133,33 @@ TEST(Candidates, MakeRoomAtTheBusiestAddressOldestSilentFirst) {
     EXPECT_NE(trials.find(2), nullptr);
     EXPECT_EQ(trials.size(), Candidates::kMost);
 
-    // Among addresses that hold as many, the oldest silent one goes, wherever it is.
+    // Among addresses that hold as many and called as often, the oldest silent one goes, wherever it is.
     Candidates even(std::make_shared<PlacesInReach>());
     for (std::uint64_t number = 1; number <= Candidates::kMost; ++number) {
         even.admit(on_trial(number, static_cast<int>(number)));
     }
     *even.find(1)->heard = true;
-    EXPECT_THAT(gave_way(even, 100, 101, 200), ElementsAre(2, 3));
+    EXPECT_THAT(gave_way(even, 100, 100, 200), ElementsAre(2));
+    EXPECT_THAT(gave_way(even, 101, 101, 201), ElementsAre(3));
     EXPECT_THAT(gave_way(even, 102, 102, 200), ElementsAre(100));
+}
+
+// A stranger with more addresses than there is room for, each calling again as soon as it is let go: the
+// phone, which calls now and then, is never the one to go.
+TEST(Candidates, AStrangerOfManyAddressesThatCallsAgainWearsOutOnlyItsOwn) {
+    Candidates trials(std::make_shared<PlacesInReach>());
+    std::uint64_t number = 0;
+    std::uint64_t phones = 0;
+    for (int round = 0; round < 20; ++round) {
+        for (int address = 100; address < 160; ++address) {
+            trials.admit(on_trial(++number, address));
+        }
+        if (round == 3) {
+            trials.admit(on_trial(phones = ++number, 9));
+        }
+    }
+    EXPECT_NE(trials.find(phones), nullptr);
+    EXPECT_EQ(trials.size(), Candidates::kMost);
 }
 
 TEST(PlacesInReach, PassesOverWhatIsOnTrialAndAGuessThatFailedButNeverThePhonesOwnPlaces) {
