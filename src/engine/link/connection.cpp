@@ -230,6 +230,7 @@ bool Connection::seeks_paired_phone() const {
 }
 
 void Connection::take_proven(ProvenCandidate proven) {
+    turn_.note("lan: found by {}", proven.route.via);
     link_.came_up_on_lan(std::move(proven.route));
     turn_.push_effect(effect::Ble{BleStop{}});
     search_.clear_diagnosis();
