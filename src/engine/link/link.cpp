@@ -92,8 +92,11 @@ void Link::note_dropped(core::wire::Unread why) {
 }
 
 std::optional<Bytes> Link::open_datagram(ByteView sealed) {
-    last_received_ = turn_.now();
-    return session_ ? session_->open_datagram(sealed) : std::nullopt;
+    auto payload = session_ ? session_->open_datagram(sealed) : std::nullopt;
+    if (payload) {
+        last_received_ = turn_.now();
+    }
+    return payload;
 }
 
 void Link::close_link() {

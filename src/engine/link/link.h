@@ -73,7 +73,7 @@ public:
     std::optional<Json> open(const Json& envelope);
     std::optional<Json> open_bulk(const Json& envelope);
 
-    // Also counts the datagram as a sign of life.
+    // A datagram that opens is also a sign of life; one that does not is nobody's.
     std::optional<Bytes> open_datagram(ByteView sealed);
 
     // Asks the transport to drop the link. It stays up here until the transport reports its end.
