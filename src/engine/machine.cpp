@@ -100,6 +100,7 @@ void Machine::on_phone_message(std::string_view kind, const Json& message) {
 
 // Every timer of the engine, in an order that matters: each sees what those before it have left.
 void Machine::tick() {
+    turn_.sum_held_lines();  // lines held back by earlier inputs, before any that this tick writes
     wifi_.end_overlong_check();
     log_relay_.tick(call_slot_.live());
     log_relay_.note_progress();

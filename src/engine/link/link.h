@@ -53,6 +53,7 @@ public:
     bool hotspot() const { return lan_route_.hotspot; }
 
     Millis connected_since() const { return connected_since_; }
+    // When the phone last said something that keeps the link: a message, or on Bluetooth a datagram.
     Millis last_received() const { return last_received_; }
 
     // Bytes of messages received since the link became secure.
@@ -74,7 +75,7 @@ public:
     std::optional<Json> open(const Json& envelope);
     std::optional<Json> open_bulk(const Json& envelope);
 
-    // Also counts the datagram as a sign of life.
+    // A datagram that opens is a sign of life, as `last_received` counts them; one that does not is nobody's.
     std::optional<Bytes> open_datagram(ByteView sealed);
 
     // Asks the transport to drop the link. It stays up here until the transport reports its end.
