@@ -3,6 +3,7 @@
 //
 //   node tests/e2e/support/display_starts.mjs [ROUNDS] [AT_ONCE]
 import { execFile } from "node:child_process";
+import { fileURLToPath } from "node:url";
 import { promisify } from "node:util";
 
 import { Desktop } from "./desktop.mjs";
@@ -20,27 +21,28 @@ async function startOne() {
 }
 
 async function startMany(rounds, atOnce) {
-  const script = new URL(import.meta.url).pathname;
-  const failures = [];
+  const script = fileURLToPath(import.meta.url);
+  // By the error that they ended with: how many starts failed so, and the output of the first.
+  const failures = new Map();
+  let failed = 0;
   for (let round = 0; round < rounds; ++round) {
     const starts = Array.from({ length: atOnce }, () =>
       promisify(execFile)(TWO_NETWORKS, ["node", script, ONE]).catch((error) => error),
     );
     for (const result of await Promise.all(starts)) {
       if (result instanceof Error) {
-        failures.push(result.stderr.match(/^\w*Error: .*/m)?.[0] ?? result.message);
-        if (process.env.VERBOSE) console.error(result.stderr);
+        ++failed;
+        const reason = result.stderr?.match(/^\w*Error: .*/m)?.[0] ?? result.message;
+        const { count = 0, output = result.stderr } = failures.get(reason) ?? {};
+        failures.set(reason, { count: count + 1, output });
       }
     }
   }
-  const reasons = new Map();
-  for (const reason of failures) {
-    reasons.set(reason, (reasons.get(reason) ?? 0) + 1);
-  }
-  for (const [reason, count] of reasons) {
+  for (const [reason, { count, output }] of failures) {
     console.log(`${count} × ${reason}`);
+    console.error(output);
   }
-  console.log(JSON.stringify({ starts: rounds * atOnce, failed: failures.length }));
+  console.log(JSON.stringify({ starts: rounds * atOnce, failed }));
 }
 
 if (process.argv[2] === ONE) {
