@@ -871,7 +871,8 @@ TEST_F(Stranger, ARefusalFromAStrangerIsNotThePhones) {
 // Whatever strangers do, they write a few lines a second at most, and the phone's lines stay in the event
 // log.
 TEST_F(Stranger, StrangersWriteLittleAndLeaveThePhonesLinesInTheLog) {
-    constexpr int kMostLinesASecond = 10;
+    // Three that strangers cause, and the search's own now and then.
+    constexpr int kMostLinesASecond = 5;
     const auto phones_lines = [&] {
         return std::ranges::count_if(
             runtime->log_lines().value_or(std::vector<std::string>{}),
@@ -884,7 +885,7 @@ TEST_F(Stranger, StrangersWriteLittleAndLeaveThePhonesLinesInTheLog) {
     {
         Crowd crowd({.addresses = stranger_addresses(25), .calls_each = 2, .redial = true});
         SilentCaller caller;
-        ASSERT_TRUE(eventually([&] { return crowd.hung_up() >= 500; }));
+        ASSERT_TRUE(eventually([&] { return crowd.hung_up() >= 5000; }));
     }
     const auto seconds = std::chrono::duration<double>(Clock::now() - start).count();
     RecordProperty("lines_a_second", fmt::format("{:.1f}", (log_line_count() - lines_before) / seconds));
