@@ -49,8 +49,9 @@ constexpr std::uint16_t kFalsePhonePort = 47900;
 // What the stranger costs the whole process, which holds the stranger and the phone as well: each connection
 // on trial has a reader and a writer, and a pass of the search dials a forged advert's places at once.
 constexpr std::size_t kMostExtraThreads = 2 * lan::Candidates::kMost + lan::Pass::kMostDialsBeside + 8;
-#ifdef __SANITIZE_ADDRESS__
-// The address sanitizer keeps freed memory in quarantine, so resident memory says nothing of what is held.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+// The address sanitizer keeps freed memory in quarantine, and the thread sanitizer gives every thread
+// megabytes of its own, so resident memory says nothing of what is held.
 constexpr double kMostExtraMb = 1024;
 #else
 constexpr double kMostExtraMb = 16;
