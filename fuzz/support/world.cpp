@@ -207,10 +207,12 @@ void World::stranger_step(FuzzInput& in) {
     const bool some_link = phone_.linked() || stranger_on_lan_ || stranger_on_ble_;
     if (!some_link) {
         if (in.flag()) {
+            stranger_connection_ = next_connection();
             feed(lan(lan_event::Connected{in.pick({"192.168.1.20", "192.168.1.66"}),
                                           in.pick({"last", "mdns", "broadcast", "qr", "code", "callback"}),
                                           in.pick<std::uint16_t>({0, 47821}),
-                                          in.pick<std::uint16_t>({0, 47823}), in.flag()}));
+                                          in.pick<std::uint16_t>({0, 47823}), in.flag(), stranger_connection_,
+                                          in.flag()}));
             stranger_on_lan_ = true;
         } else {
             feed(input::BleConnected{in.pick<std::uint64_t>({20, 182, 512})});
@@ -232,7 +234,7 @@ void World::stranger_step(FuzzInput& in) {
             break;
         default:
             if (stranger_on_lan_) {
-                feed(lan(lan_event::Closed{"closed by phone"}));
+                feed(lan(lan_event::Closed{"closed by phone", stranger_connection_}));
             } else if (stranger_on_ble_) {
                 feed(input::LinkClosed{});
             }
@@ -262,7 +264,8 @@ void World::hand_in_frame(const std::string& text) {
     if (stranger_on_ble_ || (phone_.linked() && !stranger_on_lan_ && phone_.heart().link().on_bluetooth())) {
         feed(input::Message{to_bytes(text)});
     } else {
-        feed(lan(lan_event::Frame{to_bytes(text)}));
+        feed(lan(
+            lan_event::Frame{to_bytes(text), stranger_on_lan_ ? stranger_connection_ : phone_.connection()}));
     }
 }
 

@@ -75,6 +75,7 @@ private:
     std::set<std::string, std::less<>> changed_;
     std::optional<Json> looked_argument_;
     bool stranger_on_lan_ = false;
+    std::uint64_t stranger_connection_ = 0;
     bool stranger_on_ble_ = false;
 };
 

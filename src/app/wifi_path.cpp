@@ -5,6 +5,7 @@
 #include <optional>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include <fmt/core.h>
 
@@ -52,6 +53,12 @@ public:
         return thread.has_value();
     }
 
+    // From the runtime's thread; the session hears of it on its own, at its next turn.
+    void opened(const engine::WifiOpened& opened) {
+        const std::lock_guard lock(opened_mutex_);
+        opened_.push_back(opened);
+    }
+
     void send(ByteView sealed) {
         std::unique_lock lock(peer_mutex_);
         const auto peer = peer_;
@@ -69,11 +76,19 @@ private:
         };
         ByteArray<kMaxDatagramBytes> buffer{};
         while (!stop.stop_requested() && !session_.finished()) {
+            for (const engine::WifiOpened& opened : take_opened()) {
+                session_.on_opened(opened);
+            }
             session_.tick(now());
             if (const auto datagram = socket_->receive(buffer, {kReceiveWait, stop})) {
                 session_.on_datagram(datagram->bytes, datagram->sender, now());
             }
         }
+    }
+
+    std::vector<engine::WifiOpened> take_opened() {
+        const std::lock_guard lock(opened_mutex_);
+        return std::exchange(opened_, {});
     }
 
     // A datagram that cannot be sent is one more that is lost.
@@ -84,6 +99,8 @@ private:
     std::optional<net::UdpSocket> socket_;
     std::mutex peer_mutex_;
     std::optional<net::Endpoint> peer_;
+    std::mutex opened_mutex_;
+    std::vector<engine::WifiOpened> opened_;
     std::jthread thread_;
 };
 
@@ -98,6 +115,11 @@ void WifiPaths::apply(const engine::WifiControl& control) {
                    [this](const engine::WifiSend& send) {
                        if (path_) {
                            path_->send(send.datagram);
+                       }
+                   },
+                   [this](const engine::WifiOpened& opened) {
+                       if (path_) {
+                           path_->opened(opened);
                        }
                    },
                },

@@ -74,6 +74,15 @@ void WifiSession::on_datagram(ByteView bytes, net::Endpoint sender, Millis now) 
     }
 }
 
+void WifiSession::on_opened(const engine::WifiOpened& opened) {
+    // What came before this peer answered was heard from one since lost.
+    if (!peer_ || opened.arrived < peer_since_) {
+        return;
+    }
+    stats_.update(opened.counter, opened.arrived);
+    last_heard_ = std::max(last_heard_, opened.arrived);
+}
+
 void WifiSession::greet(Millis now) {
     last_hello_ = now;
     const Bytes hello = core::wifi::hello_datagram(id_, good_);
@@ -102,6 +111,7 @@ void WifiSession::take_answer(net::Endpoint sender, Millis now) {
     }
     peer_ = sender;
     peer_changed_(peer_);
+    peer_since_ = now;
     last_heard_ = now;
     ever_answered_ = true;
     report_(engine::WifiAnswered{candidate->hotspot});
@@ -112,11 +122,7 @@ void WifiSession::take_answer(net::Endpoint sender, Millis now) {
 }
 
 void WifiSession::take_data(ByteView sealed, Millis now) {
-    if (const auto counter = core::wifi::peek_counter(sealed)) {
-        stats_.update(*counter, now);
-    }
-    last_heard_ = now;
-    report_(engine::WifiData{to_bytes(sealed)});
+    report_(engine::WifiData{to_bytes(sealed), now});
 }
 
 void WifiSession::judge(Millis now) {

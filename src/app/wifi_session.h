@@ -14,7 +14,8 @@
 namespace quilm::app {
 
 // The conversation on the Wi-Fi path, without its socket or clock: greets the phone until it answers, keeps
-// it greeted, and judges the voice that comes. Times count from the start of the path.
+// it greeted, and judges the voice that comes. Times count from the start of the path. Anyone can send from
+// the phone's address, so a datagram counts only once the engine has opened it.
 class WifiSession {
 public:
     using Send = std::function<void(ByteView datagram, net::Endpoint to)>;
@@ -31,6 +32,7 @@ public:
 
     void tick(Millis now);
     void on_datagram(ByteView bytes, net::Endpoint sender, Millis now);
+    void on_opened(const engine::WifiOpened& opened);
 
 private:
     struct Candidate {
@@ -53,6 +55,7 @@ private:
     std::vector<Candidate> candidates_;
 
     std::optional<net::Endpoint> peer_;
+    Millis peer_since_ = 0;
     Millis last_heard_ = 0;
     std::optional<Millis> last_hello_;
     std::uint32_t bursts_ = 0;

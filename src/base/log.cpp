@@ -89,7 +89,8 @@ void install_from_environment() {
 void Target::write(Level level, fmt::string_view format, fmt::format_args args) const {
     const std::lock_guard lock(logger().mutex);
     if (logger().sink && logger().filter.allows(name_, level)) {
-        logger().sink(level, name_, fmt::vformat(format, args));
+        // What a peer sends is in many lines: it must not start a line of its own, nor reorder this one.
+        logger().sink(level, name_, text::escaped_line(fmt::vformat(format, args)));
     }
 }
 

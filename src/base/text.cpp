@@ -1,5 +1,7 @@
 #include "base/text.h"
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
 
 #include <unicode/utf8.h>
@@ -48,6 +50,75 @@ std::string shift_ascii(std::string_view text, char first, char last, char to_fi
         }
     }
     return shifted;
+}
+
+constexpr char32_t kLineSeparator = 0x2028;
+constexpr char32_t kParagraphSeparator = 0x2029;
+constexpr char32_t kBlackFlag = 0x1F3F4;
+constexpr char32_t kFirstTag = 0xE0000;
+constexpr char32_t kFirstTagSpec = 0xE0020;
+constexpr char32_t kLastTagSpec = 0xE007E;
+constexpr char32_t kCancelTag = 0xE007F;
+
+struct CharRange {
+    char32_t first;
+    char32_t last;
+};
+
+// What reorders the text around it, or stands unseen where it can hide what is there.
+constexpr std::array<CharRange, 10> kHiding{{
+    {0x061C, 0x061C},         // the Arabic letter mark
+    {0x200B, 0x200B},         // the zero width space
+    {0x200E, 0x200F},         // the direction marks
+    {0x202A, 0x202E},         // embeddings and overrides
+    {0x2060, 0x2064},         // the word joiner and the invisible operators
+    {0x2066, 0x2069},         // isolates
+    {0x206A, 0x206F},         // the old shaping and digit controls
+    {0xFEFF, 0xFEFF},         // the byte-order mark
+    {0xFFF9, 0xFFFB},         // interlinear annotations
+    {kFirstTag, kCancelTag},  // tags, which only a flag draws
+}};
+
+bool hides(char32_t c) {
+    return std::ranges::any_of(kHiding, [c](CharRange range) { return c >= range.first && c <= range.last; });
+}
+
+// Where the flag that starts at `start` ends, as England's is a black flag, the tags "gbeng" and a cancel
+// tag; `start` when no flag starts there.
+std::size_t flag_end(std::u32string_view chars, std::size_t start) {
+    if (chars[start] != kBlackFlag) {
+        return start;
+    }
+    std::size_t end = start + 1;
+    while (end < chars.size() && chars[end] >= kFirstTagSpec && chars[end] <= kLastTagSpec) {
+        ++end;
+    }
+    return end > start + 1 && end < chars.size() && chars[end] == kCancelTag ? end + 1 : start;
+}
+
+// Calls `visit(c, hidden)` for each character of the text.
+template <class Visit>
+void visit_chars(std::string_view text, Visit visit) {
+    const std::u32string chars = decode(text);
+    std::size_t flag_until = 0;
+    for (std::size_t i = 0; i < chars.size(); ++i) {
+        flag_until = std::max(flag_until, flag_end(chars, i));
+        visit(chars[i], i >= flag_until && hides(chars[i]));
+    }
+}
+
+bool is_printable_ascii(std::string_view text) {
+    return std::ranges::all_of(text, [](char c) { return c >= ' ' && c < 0x7F; });
+}
+
+void push_escape(std::string& out, char32_t c) {
+    constexpr std::string_view kHexDigits = "0123456789ABCDEF";
+    constexpr std::size_t kLeastDigits = 4;
+    std::string digits;
+    for (char32_t rest = c; rest != 0 || digits.size() < kLeastDigits; rest >>= 4) {
+        digits.insert(digits.begin(), kHexDigits[rest & 0xF]);
+    }
+    out += "\\u{" + digits + '}';
 }
 
 }  // namespace
@@ -122,6 +193,36 @@ bool is_space(char32_t c) {
 
 bool is_control(char32_t c) {
     return c < ' ' || (c >= 0x7F && c <= 0x9F);
+}
+
+std::string without_hidden(std::string_view text) {
+    if (is_printable_ascii(text)) {
+        return std::string(text);
+    }
+    std::string shown;
+    shown.reserve(text.size());
+    visit_chars(text, [&](char32_t c, bool hidden) {
+        if (!hidden) {
+            push_char(shown, c);
+        }
+    });
+    return shown;
+}
+
+std::string escaped_line(std::string_view line) {
+    if (is_printable_ascii(line)) {
+        return std::string(line);
+    }
+    std::string escaped;
+    escaped.reserve(line.size());
+    visit_chars(line, [&](char32_t c, bool hidden) {
+        if (hidden || is_control(c) || c == kLineSeparator || c == kParagraphSeparator) {
+            push_escape(escaped, c);
+        } else {
+            push_char(escaped, c);
+        }
+    });
+    return escaped;
 }
 
 std::string_view trim(std::string_view text) {

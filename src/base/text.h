@@ -33,13 +33,16 @@ bool is_number(char32_t c);
 bool is_alphanumeric(char32_t c);
 bool is_space(char32_t c);
 bool is_control(char32_t c);
-// Unicode's format characters (Cf): unseen, yet able to change what is seen around them, as a right-to-left
-// override shows "report\u202Etxt.exe" as "reportexe.txt".
-bool is_format(char32_t c);
 
-// The text as it looks: without its format characters but the two joiners. For names from outside, shown or
-// saved.
-std::string without_format(std::string_view text);
+// The text without the unseen characters that reorder or hide it, as a right-to-left override shows
+// "report\u202Etxt.exe" as "reportexe.txt": direction controls, invisible marks and operators, and tags
+// outside a flag. Every other character stays, for joiners, flags and the signs drawn with the digits after
+// them are part of what a name shows. For names from outside, shown or saved.
+std::string without_hidden(std::string_view text);
+
+// A line that a viewer shows as one line, in its order: controls, line and paragraph separators and what
+// `without_hidden` takes out are written as escapes such as "\u{202E}". For log lines.
+std::string escaped_line(std::string_view line);
 
 bool has_letter(std::string_view text);
 // An address that a text or a call can go to: a digit, in ASCII, Arabic-Indic or Persian as the pages read

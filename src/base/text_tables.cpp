@@ -33,21 +33,6 @@ bool is_alphanumeric(char32_t c) {
     return is_letter(c) || is_number(c);
 }
 
-bool is_format(char32_t c) {
-    return u_charType(static_cast<UChar32>(c)) == U_FORMAT_CHAR;
-}
-
-std::string without_format(std::string_view text) {
-    if (is_ascii(text)) {
-        return std::string(text);
-    }
-    // The joiners stay: they only join or part letters, and Persian words and emoji are written with them.
-    const auto hidden = [](char32_t c) { return is_format(c) && c != U'\u200C' && c != U'\u200D'; };
-    std::u32string chars = decode(text);
-    std::erase_if(chars, hidden);
-    return encode(chars);
-}
-
 bool has_letter(std::string_view text) {
     while (!text.empty()) {
         if (is_letter(pop_char(text))) {

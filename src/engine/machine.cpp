@@ -47,6 +47,7 @@ void Machine::handle(const Input& input, Millis now) {
 }
 
 // Both transports look for the phone at once. The first to come up has the link, and the other is not heard.
+// A connection on trial is no link: Bluetooth is heard while there are only those.
 bool Machine::loses_race(const Input& input) {
     if (link_.on_lan()) {
         if (is_any<input::BleConnected>(input)) {
@@ -56,8 +57,12 @@ bool Machine::loses_race(const Input& input) {
         return is_any<input::BleConnected, input::LinkClosed, input::Message, input::Voice>(input);
     }
     if (const auto* lan = std::get_if<input::Lan>(&input); lan != nullptr && link_.on_ble()) {
-        if (is_any<core::lan_event::Connected>(lan->event)) {
-            turn_.note("link: Wi-Fi came too late, Bluetooth has it");
+        if (const auto* connected = std::get_if<core::lan_event::Connected>(&lan->event)) {
+            if (connected->on_trial) {
+                turn_.note_unproven("link: Wi-Fi came too late, Bluetooth has it");
+            } else {
+                turn_.note("link: Wi-Fi came too late, Bluetooth has it");
+            }
             turn_.push_effect(effect::Lan{core::lan_command::Stop{}});
         }
         return !is_any<core::lan_event::Note>(lan->event);
@@ -95,6 +100,7 @@ void Machine::on_phone_message(std::string_view kind, const Json& message) {
 
 // Every timer of the engine, in an order that matters: each sees what those before it have left.
 void Machine::tick() {
+    turn_.sum_held_lines();  // lines held back by earlier inputs, before any that this tick writes
     wifi_.end_overlong_check();
     log_relay_.tick(call_slot_.live());
     log_relay_.note_progress();

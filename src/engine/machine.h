@@ -82,7 +82,7 @@ private:
                         gate_,
                         call_slot_,
                         {.resume_open_call = [this] { return calls_.resume_open_call(); },
-                         .on_voice = [this](ByteView sealed) { calls_.on_voice(sealed); }}};
+                         .on_voice = [this](ByteView sealed) { return calls_.on_voice(sealed); }}};
     Calls calls_{turn_, link_, saved_, phone_, gate_, call_slot_, voice_, wifi_, missed_calls_};
     QualityReports quality_{turn_, link_, phone_, call_slot_, voice_};
     FileSharing files_{turn_, link_, phone_, gate_, config_.folder};

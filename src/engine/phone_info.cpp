@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "base/text.h"
 #include "engine/model/saved.h"
 #include "engine/routes.h"
 #include "engine/turn.h"
@@ -21,6 +22,23 @@ void drop_odd_signal_levels(Json& device) {
         const std::int64_t bars = json::integer(sim, "sig", -1);
         if (sim.is_object() && (bars < 0 || bars > kMaxSignalBars)) {
             sim.erase("sig");
+        }
+    }
+}
+
+// The window shows it as the phone's own.
+void clean_name(Json& object, const char* key) {
+    if (const auto name = json::find_text(object, key)) {
+        object[key] = text::without_hidden(*name);
+    }
+}
+
+void clean_names(Json& device) {
+    clean_name(device, "model");
+    clean_name(device, "name");
+    if (json::member(device, "sims").is_array()) {
+        for (Json& sim : device["sims"]) {
+            clean_name(sim, "name");
         }
     }
 }
@@ -93,6 +111,7 @@ std::optional<std::int64_t> PhoneInfo::call_sim_choice() const {
 void PhoneInfo::take_device(const Json& message) {
     device_ = message;
     drop_odd_signal_levels(device_);
+    clean_names(device_);
     switched_off_ = json::texts(device_, "off");
     if (const auto code = country_code(device_); code && *code != saved_.stores.cc) {
         saved_.stores.cc = *code;

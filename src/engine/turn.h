@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <deque>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -42,12 +44,15 @@ public:
     }
     void note_str(std::string line);
     // A line about a connection that has not proved to be the phone. Anyone can cause as many of these as
-    // they like, so few are kept, and the rest of the same format are summed.
+    // they like, so only a few a second are written, the rest of the same format are summed, and they
+    // never take the place of a line about the phone.
     template <typename... Args>
     void note_unproven(fmt::format_string<Args...> format, Args&&... args) {
         note_unproven_str(fmt::string_view(format), fmt::format(format, std::forward<Args>(args)...));
     }
     void note_unproven_str(fmt::string_view format, std::string line);
+    // Writes what is owed for the unproven lines held back, as far as the limit lets it. For the tick.
+    void sum_held_lines();
     const std::vector<std::string>& log_lines() const { return log_; }
 
     // The saved state has changed; it is written within two seconds.
@@ -58,7 +63,18 @@ public:
     void save();
 
 private:
+    // Unproven lines of one format that were not written.
+    struct Held {
+        std::string format;
+        std::string last_line;
+        std::uint64_t count = 0;
+    };
+
     bool save_due() const;
+    bool room_for_unproven();
+    void write_sum(const Held& held);
+    void write_unproven(std::string line);
+    void append(std::string line, bool unproven);
 
     Millis now_;
     core::Random& random_;
@@ -66,6 +82,10 @@ private:
     std::vector<Effect> effects_;
     std::vector<std::string_view> changed_views_;
     std::vector<std::string> log_;
+    std::vector<bool> unproven_;  // beside each line of the log
+    std::size_t unproven_kept_ = 0;
+    std::deque<Millis> unproven_written_;  // the latest few
+    std::vector<Held> held_;               // in the order in which they were first held back
     bool dirty_ = true;
     Millis last_save_ = 0;
 };

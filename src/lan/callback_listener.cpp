@@ -10,8 +10,6 @@ constexpr log::Target kLog{"quilm_lan"};
 
 // What makes one accept fail, such as a lack of handles, tends to make the next one fail too.
 constexpr std::chrono::milliseconds kPauseAfterFailure{200};
-// A stranger may call again the moment it is turned away, as often as it likes; it is heard at this pace.
-constexpr std::chrono::milliseconds kBetweenCallers{20};
 
 void accept_callers(net::TcpListener& listener, const std::function<void(net::TcpStream)>& on_caller,
                     const std::stop_token& stop) {
@@ -24,7 +22,6 @@ void accept_callers(net::TcpListener& listener, const std::function<void(net::Tc
         if (caller->peer().address.is_private()) {
             on_caller(std::move(*caller));
         }
-        os::sleep_for(kBetweenCallers, stop);
     }
 }
 

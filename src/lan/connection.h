@@ -36,6 +36,8 @@ public:
     Result<void> start();
 
     void send(std::string text) { outbox_.send(std::move(text)); }
+    // Ends it at once, leaving what is still to be sent: a stranger may read nothing, ever.
+    void cut() { stream_.shutdown(); }
     void set_secure(bool secure) { secure_ = secure; }
     bool secure() const { return secure_; }
 

@@ -34,87 +34,94 @@ std::optional<Found> dial_answers(Pass& pass, std::span<const MdnsAnswer> answer
     return std::nullopt;
 }
 
+// Every place is dialled beside the others, as soon as it is known: a stranger can name as many places as it
+// likes, and none of them may keep the phone waiting.
 class PairedPhonePass {
 public:
-    PairedPhonePass(const core::lan_command::Find& phone, std::span<const LanPeer> avoid,
+    PairedPhonePass(const core::lan_command::Find& phone, const WorthDialling& worth, const Reached& reached,
                     const std::stop_token& stop)
-        : phone_(phone), avoid_(avoid), pass_(stop) {}
+        : phone_(phone), worth_(worth), reached_(reached), pass_(stop) {}
 
-    LanFindResult run() {
-        for (const auto way : {&PairedPhonePass::by_last_place, &PairedPhonePass::by_gateway,
-                               &PairedPhonePass::by_mdns, &PairedPhonePass::by_broadcast}) {
-            if (auto found = (this->*way)()) {
-                return std::move(*found);
-            }
+    std::optional<core::lan_event::NotFound> run() {
+        by_last_place();
+        by_gateway();
+        by_mdns();
+        by_broadcast();
+        if (pass_.wait_for_dials()) {
+            return std::nullopt;
         }
         return not_found(core::lan::diagnose_named(pass_.facts(), phone_.net, pass_.seen(), kWindows));
     }
 
 private:
-    std::optional<Found> by_last_place() {
-        return phone_.last ? guess({*phone_.last, method::kLast}, kLastPlaceDialLimit) : std::nullopt;
+    void by_last_place() {
+        if (phone_.last) {
+            dial({*phone_.last, method::kLast}, kLastPlaceDialLimit);
+        }
     }
 
     // The gateway is the phone when this computer is on its hotspot.
-    std::optional<Found> by_gateway() {
+    void by_gateway() {
         for (const std::string& gateway : pass_.facts().gateways) {
-            if (auto found = at_gateway(gateway)) {
-                return found;
-            }
+            at_gateway(gateway);
         }
-        return std::nullopt;
     }
 
-    std::optional<Found> at_gateway(const std::string& gateway) {
+    void at_gateway(const std::string& gateway) {
         const auto address = Ipv4::parse(gateway);
         if (const auto reply = address ? probe_host(*address, phone_.key, pass_.stop()) : std::nullopt) {
             pass_.seen().gateway_answered = true;
-            return dial_reply(*reply, method::kGateway);
+            dial_reply(*reply, method::kGateway);
+            return;
         }
         if (phone_.wary) {
-            return std::nullopt;
+            return;
         }
         const std::uint16_t port = phone_.net && phone_.net->port != 0 ? phone_.net->port : kPhonePort;
-        return guess({.peer = {gateway, port}, .method = method::kGateway, .hotspot = true},
-                     kSilentGatewayDialLimit);
+        dial({.peer = {gateway, port}, .method = method::kGateway, .hotspot = true, .guessed = true},
+             kSilentGatewayDialLimit);
     }
 
     // An advert can be copied, so an answer that carries one may come from anybody.
-    std::optional<Found> by_mdns() {
+    void by_mdns() {
         if (phone_.wary) {
-            return std::nullopt;
+            return;
         }
-        return dial_answers(pass_, mdns_paired(phone_.key, avoid_, pass_.stop()));
+        mdns_paired(phone_.key, pass_.stop(), [this](const MdnsAnswer& answer) {
+            pass_.seen().mdns_seen = true;
+            dial({answer.peer, method::kMdns}, kAnnouncedDialLimit);
+        });
     }
 
-    std::optional<Found> by_broadcast() {
+    void by_broadcast() {
         for (const ProbeReply& reply : probe_everyone(pass_.facts().broadcasts, phone_.key, pass_.stop())) {
-            if (auto found = dial_reply(reply, method::kBroadcast)) {
-                return found;
-            }
+            dial_reply(reply, method::kBroadcast);
         }
-        return std::nullopt;
     }
 
-    std::optional<Found> dial_reply(const ProbeReply& reply, std::string_view method) {
+    void dial_reply(const ProbeReply& reply, std::string_view method) {
         pass_.seen().probe_answered = true;
-        return pass_.dial({reply.peer, method, reply.hotspot}, kAnnouncedDialLimit);
+        dial({reply.peer, method, reply.hotspot}, kAnnouncedDialLimit);
     }
 
-    std::optional<Found> guess(const Place& place, std::chrono::milliseconds limit) {
-        return std::ranges::count(avoid_, place.peer) == 0 ? pass_.dial(place, limit) : std::nullopt;
+    void dial(const Place& place, std::chrono::milliseconds limit) {
+        if (worth_(place)) {
+            pass_.dial_beside(place, limit, reached_);
+        }
     }
 
     const core::lan_command::Find& phone_;
-    std::span<const LanPeer> avoid_;
+    const WorthDialling& worth_;
+    const Reached& reached_;
     Pass pass_;
 };
 
 }  // namespace
 
-LanFindResult find(const core::lan_command::Find& phone, std::span<const LanPeer> avoid,
-                   const std::stop_token& stop) {
-    return PairedPhonePass(phone, avoid, stop).run();
+std::optional<core::lan_event::NotFound> find(const core::lan_command::Find& phone,
+                                              const WorthDialling& worth, const Reached& reached,
+                                              const std::stop_token& stop) {
+    return PairedPhonePass(phone, worth, reached, stop).run();
 }
 
 LanFindResult find_for_pairing(const core::lan_command::PairAt& invite, const std::stop_token& stop) {

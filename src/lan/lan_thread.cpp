@@ -9,9 +9,8 @@
 #include "base/channel.h"
 #include "base/overloaded.h"
 #include "lan/callback_listener.h"
-#include "lan/callers_on_hold.h"
+#include "lan/candidates.h"
 #include "lan/connection.h"
-#include "lan/recent_drops.h"
 #include "lan/search.h"
 #include "os/thread.h"
 
@@ -21,9 +20,6 @@ namespace {
 namespace command = core::lan_command;
 namespace event = core::lan_event;
 using Clock = std::chrono::steady_clock;
-
-// A caller holds handles while it waits for its turn, so none is queued behind a backlog this long.
-constexpr std::size_t kMaxBacklog = 16;
 
 // A worker may have posted just before it was replaced: the number tells whose message it is.
 struct PassDone {
@@ -42,15 +38,21 @@ struct CallbackAccepted {
 
 using Message = std::variant<core::LanCommand, PassDone, Ended, CallbackAccepted>;
 
-// What the LAN thread owns, and what it does about each message. At any time it has a search worker or a
-// connection, or neither, or both while a caller is on trial: anyone can call back, so the search goes on
-// until the caller has proved to be the phone.
+// The connection that the engine speaks to the phone on.
+struct Link {
+    std::uint64_t number = 0;
+    Place place;
+    std::unique_ptr<Connection> connection;
+};
+
+// What the LAN thread owns, and what it does about each message. It has the link, or a search, or neither;
+// and beside the search for the paired phone, the connections on trial that it has reached or that called.
 class Transport {
 public:
     Transport(Channel<Message>& inbox, LanThread::EventSink emit)
-        : inbox_(inbox), emit_(std::move(emit)), listener_([&inbox](net::TcpStream stream) {
-              if (inbox.size() < kMaxBacklog) {
-                  inbox.send(CallbackAccepted{std::move(stream)});
+        : inbox_(inbox), emit_(std::move(emit)), listener_([this](net::TcpStream stream) {
+              if (door_.arrive(stream.peer().address)) {
+                  inbox_.send(CallbackAccepted{std::move(stream)});
               }
           }) {}
 
@@ -62,18 +64,14 @@ public:
 private:
     void handle(command::Find phone) {
         takes_callbacks_ = true;
-        // The engine asks again once it has heard that the caller is gone, and not before.
-        if (waiting_) {
-            start_connection(*std::exchange(waiting_, std::nullopt));
+        if (link_ || finding_ == phone) {
             return;
         }
-        std::vector<core::LanPeer> avoid = recent_drops_.to_avoid(Clock::now());
-        if ((connection_ && !on_trial()) || (finding_ == phone && avoiding_ == avoid)) {
-            return;
-        }
-        if (start_search(Search::for_paired_phone(phone, avoid))) {
+        const auto worth = [places = places_](const Place& place) {
+            return places->worth_dialling(place, Clock::now());
+        };
+        if (start_search(Search::for_paired_phone(phone, worth))) {
             finding_ = std::move(phone);
-            avoiding_ = std::move(avoid);
         }
     }
 
@@ -88,72 +86,94 @@ private:
     }
 
     void handle(command::Send send) {
-        if (connection_) {
-            connection_->send(std::move(send.text));
+        if (link_) {
+            link_->connection->send(std::move(send.text));
         }
     }
 
-    void handle(command::SendTo) {}
-    void handle(command::Prove) {}
-    void handle(command::Dismiss) {}
+    void handle(command::SendTo send) {
+        if (Candidate* candidate = candidates_.find(send.connection)) {
+            candidate->connection->send(std::move(send.text));
+        }
+    }
+
+    void handle(command::Prove proof) {
+        auto candidate = candidates_.take(proof.connection);
+        if (!candidate || link_) {
+            emit_(event::Closed{"gone", proof.connection});
+            return;
+        }
+        stop_search();
+        candidates_.clear();
+        candidate->connection->set_secure(true);
+        link_.emplace(Link{candidate->number, candidate->place, std::move(candidate->connection)});
+    }
+
+    void handle(command::Dismiss dismissal) {
+        if (auto candidate = candidates_.take(dismissal.connection)) {
+            places_->failed(candidate->place, Clock::now());
+            candidate->close();
+        }
+    }
 
     void handle(command::SetSecure setting) {
-        if (connection_) {
-            connection_->set_secure(setting.secure);
+        if (link_) {
+            link_->connection->set_secure(setting.secure);
         }
         if (setting.secure) {
             stop_search();
+            candidates_.clear();
         }
     }
 
     void handle(command::Close) {
-        if (connection_) {
-            end_connection("closed by computer");
+        if (link_) {
+            end_link("closed by computer");
         }
     }
 
     void handle(command::Stop) {
         takes_callbacks_ = false;
         stop_search();
-        waiting_.reset();
-        connection_.reset();
+        candidates_.clear();
+        link_.reset();
     }
 
     void handle(PassDone pass) {
-        if (pass.generation == generation_) {
-            std::visit(Overloaded{[this](Found& found) { take(std::move(found)); },
-                                  [this](auto& report) {
-                                      if (!connection_) {
-                                          emit_(std::move(report));
-                                      }
-                                  }},
-                       pass.result);
+        if (pass.generation != generation_) {
+            return;
         }
+        std::visit(Overloaded{[this](Found& found) {
+                                  if (finding_) {
+                                      put_on_trial(std::move(found));
+                                  } else if (!link_) {
+                                      start_link(std::move(found));
+                                  }
+                              },
+                              [this](auto& report) {
+                                  if (!link_) {
+                                      emit_(std::move(report));
+                                  }
+                              }},
+                   pass.result);
     }
 
     void handle(CallbackAccepted caller) {
         const Ipv4 address = caller.stream.peer().address;
-        if (takes_callbacks_ && !connection_ && !waiting_ && !on_hold_.holds(address, Clock::now())) {
-            Place phone{.peer = {address.to_string()}, .method = method::kCallback};
-            start_connection({std::move(caller.stream), std::move(phone)});
+        door_.let_in(address);
+        if (takes_callbacks_ && !link_) {
+            Place place{.peer = {address.to_string()}, .method = method::kCallback};
+            put_on_trial({std::move(caller.stream), std::move(place)});
         }
     }
 
     void handle(Ended ended) {
-        if (connection_ && ended.connection == connection_number_) {
-            end_connection(std::move(ended.reason));
-        }
-    }
-
-    // A phone found while a caller is on trial has the link as soon as the engine knows the caller is gone.
-    // Were it to have it at once, a word meant for the caller could reach it instead.
-    void take(Found found) {
-        stop_search();
-        if (!connection_) {
-            start_connection(std::move(found));
-        } else if (on_trial()) {
-            waiting_.emplace(std::move(found));
-            end_connection("given up for a phone that was found");
+        if (link_ && ended.connection == link_->number) {
+            end_link(std::move(ended.reason));
+        } else if (auto candidate = candidates_.take(ended.connection)) {
+            places_->failed(candidate->place, Clock::now());
+            candidate->close();
+            emit_(event::Closed{std::move(ended.reason), ended.connection});
         }
     }
 
@@ -176,67 +196,87 @@ private:
         finding_.reset();
     }
 
-    bool on_trial() const {
-        return connection_ && reached_.method == method::kCallback && !connection_->secure();
+    // Says nothing to the event log: whoever is at the other end has yet to prove that it is worth a line.
+    void put_on_trial(Found found) {
+        Candidate candidate{.number = ++connection_number_,
+                            .place = std::move(found.place),
+                            .address = found.stream.peer().address,
+                            .since = Clock::now()};
+        const std::uint64_t number = candidate.number;
+        Connection::Handlers handlers{.on_frame =
+                                          [this, number, heard = candidate.heard](Bytes body) {
+                                              *heard = true;
+                                              emit_(event::Frame{std::move(body), number});
+                                          },
+                                      .on_end =
+                                          [this, number](std::string reason) {
+                                              inbox_.send(Ended{std::move(reason), number});
+                                          }};
+        candidate.connection = std::make_unique<Connection>(std::move(found.stream), std::move(handlers));
+        emit_(connected(candidate.place, number, true));
+        if (const auto started = candidate.connection->start(); !started) {
+            emit_(event::Closed{"no thread (" + started.error() + ")", number});
+            return;
+        }
+        if (const auto gave_way = candidates_.admit(std::move(candidate))) {
+            emit_(event::Closed{"given way", *gave_way});
+        }
     }
 
-    void start_connection(Found found) {
-        reached_ = std::move(found.place);
-        emit_(event::Note{std::move(found.note)});
-        emit_(event::Connected{.addr = reached_.peer.host,
-                               .method = std::string(reached_.method),
-                               .port = reached_.peer.port,
-                               .callback_port = listener_.port(),
-                               .hotspot = reached_.hotspot});
+    void start_link(Found found) {
         const std::uint64_t number = ++connection_number_;
-        Connection::Handlers handlers{
-            .on_frame = [this](Bytes body) { emit_(event::Frame{std::move(body)}); },
-            .on_end =
-                [this, number](std::string reason) {
-                    inbox_.send(Ended{std::move(reason), number});
-                }};
-        connection_.emplace(std::move(found.stream), std::move(handlers));
-        if (const auto started = connection_->start(); !started) {
-            connection_.reset();
-            emit_(event::Closed{"no thread (" + started.error() + ")"});
+        emit_(event::Note{std::move(found.note)});
+        emit_(connected(found.place, number, false));
+        Connection::Handlers handlers{.on_frame =
+                                          [this, number](Bytes body) {
+                                              emit_(event::Frame{std::move(body), number});
+                                          },
+                                      .on_end =
+                                          [this, number](std::string reason) {
+                                              inbox_.send(Ended{std::move(reason), number});
+                                          }};
+        link_.emplace(Link{number, std::move(found.place),
+                           std::make_unique<Connection>(std::move(found.stream), std::move(handlers))});
+        if (const auto started = link_->connection->start(); !started) {
+            link_.reset();
+            emit_(event::Closed{"no thread (" + started.error() + ")", number});
         }
     }
 
-    void end_connection(std::string reason) {
-        if (!connection_->secure()) {
-            note_failure();
-        }
-        connection_.reset();
-        emit_(event::Closed{std::move(reason)});
+    event::Connected connected(const Place& place, std::uint64_t number, bool on_trial) const {
+        return {.addr = place.peer.host,
+                .method = std::string(place.method),
+                .port = place.peer.port,
+                .callback_port = listener_.port(),
+                .hotspot = place.hotspot,
+                .connection = number,
+                .on_trial = on_trial};
     }
 
-    void note_failure() {
-        const auto now = Clock::now();
-        if (reached_.method == method::kCallback) {
-            on_hold_.note_failure(Ipv4::parse(reached_.peer.host).value_or(Ipv4{}), now);
-        } else if (reached_.method == method::kLast || reached_.method == method::kGateway ||
-                   reached_.method == method::kMdns) {
-            recent_drops_.note(reached_.peer, now);
+    void end_link(std::string reason) {
+        if (!link_->connection->secure()) {
+            places_->failed(link_->place, Clock::now());
         }
+        const std::uint64_t number = link_->number;
+        link_.reset();
+        emit_(event::Closed{std::move(reason), number});
     }
 
     Channel<Message>& inbox_;
     const LanThread::EventSink emit_;
-    CallbackListener listener_;
     bool takes_callbacks_ = false;  // the paired phone is wanted, rather than a new one or none
-    RecentDrops recent_drops_;
-    CallersOnHold on_hold_;
+    std::shared_ptr<PlacesInReach> places_ = std::make_shared<PlacesInReach>();
+    CallersAtTheDoor door_;
+    std::uint64_t connection_number_ = 0;
+    Candidates candidates_{places_};
+    std::optional<Link> link_;
 
     std::uint64_t generation_ = 0;
     std::jthread searcher_;
-    // What the searcher looks for, when it is the paired phone, and where it does not.
-    std::optional<command::Find> finding_;
-    std::vector<core::LanPeer> avoiding_;
+    std::optional<command::Find> finding_;  // what the searcher looks for, when it is the paired phone
 
-    std::uint64_t connection_number_ = 0;
-    Place reached_;
-    std::optional<Connection> connection_;
-    std::optional<Found> waiting_;  // found while a caller was on trial
+    // Last, so that it is the first to stop: it calls in from a thread of its own.
+    CallbackListener listener_;
 };
 
 }  // namespace

@@ -94,30 +94,31 @@ void ask_mdns(const std::stop_token& stop, Take take) {
 
 }  // namespace
 
-void MdnsAnswers::add(const core::MdnsInstance& instance, Ipv4 sender) {
+bool MdnsAnswers::add(const core::MdnsInstance& instance, Ipv4 sender) {
     const MdnsAnswer answer{
         {instance.address.to_string(), instance.port}, instance.shows_code, instance.address == sender};
     if (const auto known = std::ranges::find(answers_, answer.peer, &MdnsAnswer::peer);
         known != answers_.end()) {
         known->shows_code |= answer.shows_code;
         known->from_itself |= answer.from_itself;
-        return;
+        return false;
     }
     const auto is_sibling = [&](const MdnsAnswer& other) {
         return other.peer.host == answer.peer.host && other.from_itself == answer.from_itself;
     };
     if (std::ranges::count_if(answers_, is_sibling) >= kMaxPortsPerHost) {
-        return;
+        return false;
     }
     if (answers_.size() == kMaxAnswers) {
         const auto hearsay = std::find_if(answers_.rbegin(), answers_.rend(),
                                           [](const MdnsAnswer& other) { return !other.from_itself; });
         if (!answer.from_itself || hearsay == answers_.rend()) {
-            return;
+            return false;
         }
         answers_.erase(std::prev(hearsay.base()));
     }
     answers_.push_back(answer);
+    return true;
 }
 
 namespace discover {
@@ -133,18 +134,17 @@ std::vector<ProbeReply> probe_everyone(std::vector<Ipv4> broadcasts, const core:
     return probe(broadcasts, true, key, stop);
 }
 
-std::vector<MdnsAnswer> mdns_paired(const core::AdvertKey& key, std::span<const core::LanPeer> avoid,
-                                    const std::stop_token& stop) {
+void mdns_paired(const core::AdvertKey& key, const std::stop_token& stop,
+                 const std::function<void(const MdnsAnswer&)>& take) {
     MdnsAnswers answers;
     ask_mdns(stop, [&](const net::Datagram& datagram) {
         for (const auto& instance : core::lan::find_in_mdns_answer(datagram.bytes, key)) {
-            if (std::ranges::count(avoid, core::LanPeer{instance.address.to_string(), instance.port}) == 0) {
-                answers.add(instance, datagram.sender.address);
+            if (answers.add(instance, datagram.sender.address)) {
+                take(answers.list().back());
             }
         }
-        return answers.list().empty() ? Listening::GoOn : Listening::Done;
+        return Listening::GoOn;
     });
-    return answers.list();
 }
 
 std::vector<MdnsAnswer> mdns_any(std::span<const std::string> cidrs, const std::stop_token& stop) {

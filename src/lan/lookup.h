@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <stop_token>
@@ -40,7 +41,8 @@ struct MdnsAnswer {
 // so many, and those that a host gives about itself crowd out the rest.
 class MdnsAnswers {
 public:
-    void add(const core::MdnsInstance& instance, Ipv4 sender);
+    // Whether it joined the list, rather than being turned away or merged with one there.
+    bool add(const core::MdnsInstance& instance, Ipv4 sender);
 
     const std::vector<MdnsAnswer>& list() const { return answers_; }
 
@@ -55,9 +57,10 @@ std::optional<ProbeReply> probe_host(Ipv4 host, const core::AdvertKey& key, cons
 std::vector<ProbeReply> probe_everyone(std::vector<Ipv4> broadcasts, const core::AdvertKey& key,
                                        const std::stop_token& stop);
 
-// Ends with the first answer that proves to be the paired phone's, at a place not to `avoid`.
-std::vector<MdnsAnswer> mdns_paired(const core::AdvertKey& key, std::span<const core::LanPeer> avoid,
-                                    const std::stop_token& stop);
+// Hands on each answer that carries the paired phone's advert as it comes. Anyone can copy that, so the
+// lookup runs its whole time: a stranger's answer that comes first hides none that comes after it.
+void mdns_paired(const core::AdvertKey& key, const std::stop_token& stop,
+                 const std::function<void(const MdnsAnswer&)>& take);
 // Every phone inside these networks; with no networks, every phone.
 std::vector<MdnsAnswer> mdns_any(std::span<const std::string> cidrs, const std::stop_token& stop);
 

@@ -7,6 +7,7 @@
 #include "base/text.h"
 #include "core/subnet.h"
 #include "os/network.h"
+#include "os/thread.h"
 
 namespace quilm::lan {
 namespace {
@@ -42,6 +43,10 @@ Found::Found(net::TcpStream stream, Place place)
 
 Pass::Pass(std::stop_token stop) : stop_(std::move(stop)), facts_(network_facts(stop_)) {}
 
+Pass::~Pass() {
+    dials_.clear();
+}
+
 std::optional<Found> Pass::dial(const Place& place, std::chrono::milliseconds limit) {
     const auto address = Ipv4::parse(text::trim(place.peer.host));
     if (!address || !address->is_private() || place.peer.port == 0) {
@@ -49,10 +54,37 @@ std::optional<Found> Pass::dial(const Place& place, std::chrono::milliseconds li
     }
     auto stream = net::TcpStream::connect({*address, place.peer.port}, {limit, stop_});
     if (!stream) {
-        seen_.connect_failed = true;
+        connect_failed_ = true;
         return std::nullopt;
     }
     return Found(std::move(*stream), place);
+}
+
+void Pass::dial_beside(const Place& place, std::chrono::milliseconds limit, const Reached& reached) {
+    {
+        const std::lock_guard lock(dialled_mutex_);
+        if (dials_.size() >= kMostDialsBeside || std::ranges::count(dialled_, place.peer) > 0) {
+            return;
+        }
+        dialled_.push_back(place.peer);
+    }
+    auto thread = os::start_thread("quilm-lan-dial", [this, place, limit, reached] {
+        if (auto found = dial(place, limit)) {
+            reached_ = true;
+            reached(std::move(*found));
+            return;
+        }
+        const std::lock_guard lock(dialled_mutex_);
+        dialled_.erase(std::ranges::find(dialled_, place.peer));
+    });
+    if (thread) {
+        dials_.push_back(std::move(*thread));
+    }
+}
+
+bool Pass::wait_for_dials() {
+    dials_.clear();
+    return reached_;
 }
 
 std::string_view reason_word(const core::LanProblem& problem) {

@@ -1,5 +1,7 @@
 #include "lan/recent_drops.h"
 
+#include <algorithm>
+
 namespace quilm::lan {
 namespace {
 
@@ -9,21 +11,17 @@ constexpr std::chrono::seconds kAvoidFor{60};
 }  // namespace
 
 void RecentDrops::note(const core::LanPeer& peer, Time now) {
-    std::erase_if(drops_, [&](const RecentDrop& drop) { return drop.peer == peer; });
+    std::erase_if(drops_,
+                  [&](const RecentDrop& drop) { return drop.peer == peer || now - drop.at >= kAvoidFor; });
     drops_.push_back({peer, now});
     if (drops_.size() > kMaxDrops) {
         drops_.pop_front();
     }
 }
 
-std::vector<core::LanPeer> RecentDrops::to_avoid(Time now) const {
-    std::vector<core::LanPeer> peers;
-    for (const RecentDrop& drop : drops_) {
-        if (now - drop.at < kAvoidFor) {
-            peers.push_back(drop.peer);
-        }
-    }
-    return peers;
+bool RecentDrops::avoids(const core::LanPeer& peer, Time now) const {
+    return std::ranges::any_of(
+        drops_, [&](const RecentDrop& drop) { return drop.peer == peer && now - drop.at < kAvoidFor; });
 }
 
 }  // namespace quilm::lan

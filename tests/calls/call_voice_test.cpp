@@ -65,6 +65,35 @@ TEST_F(BluetoothCall, SendsVoiceBothWaysAtOnceAndCarriesOnWhenWifiGoesQuiet) {
     EXPECT_THAT(path(), HasMembers({{"wifi", true}, {"carrying", true}}));
 }
 
+// The LAN connection's reader gives up after 40 s without a byte, whatever comes on the Wi-Fi path.
+TEST_F(LanCall, KeepsItsLinkThroughALongCallOverWifiWithAPhoneThatOnlyAnswersPings) {
+    take_call();
+    Millis last_frame = now();
+    phone.heart().bus().messages.on("ping", [&](const Json&) { last_frame = now(); });
+    bool timed_out = false;
+    for (const Millis end = now() + kMinute; now() < end && !timed_out;) {
+        talk(20ms);
+        if (now() - last_frame > 40 * kSecond) {
+            timed_out = true;
+            phone.drop_link();
+        }
+    }
+    EXPECT_FALSE(timed_out) << "the reader gave up at " << now() - last_frame << " ms";
+    EXPECT_EQ(view("link")["phase"], "secure");
+    EXPECT_THAT(path(), HasMembers({{"wifi", true}, {"carrying", true}}));
+    EXPECT_EQ(state(), "active");
+}
+
+// Nothing times out a Bluetooth link that carries the call's datagrams, so they keep it as well as messages.
+TEST_F(BluetoothCall, SendsNoPingWhileTheCallsDatagramsCome) {
+    take_call();
+    talk(70s);
+    EXPECT_EQ(count("ping"), 0U);
+    clear_effects();
+    advance(61s);
+    EXPECT_EQ(count("ping"), 1U);
+}
+
 TEST_F(BluetoothCall, PlaysEachGenuineDatagramOnce) {
     calls.block_wifi(true);
     take_call();

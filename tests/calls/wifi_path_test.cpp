@@ -1,5 +1,8 @@
 #include "app/wifi_path.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include <gmock/gmock.h>
 
 #include "app/wifi_session.h"
@@ -50,7 +53,12 @@ struct Session {
         : session(
               {{"fe80::1", "192.168.1.5", "192.168.43.1"}, {false, false, true}, 4000, kId, check},
               [this](ByteView bytes, net::Endpoint to) { sent.emplace_back(to_bytes(bytes), to); },
-              [this](const WifiEvent& event) { events.push_back(in_words(event)); },
+              [this](const WifiEvent& event) {
+                  events.push_back(in_words(event));
+                  if (const auto* data = std::get_if<WifiData>(&event)) {
+                      handed_on.push_back(*data);
+                  }
+              },
               [this](std::optional<net::Endpoint> changed) { peer = changed; }) {
         session.tick(now);
     }
@@ -61,13 +69,26 @@ struct Session {
         }
     }
     void hear(ByteView bytes, net::Endpoint from) { session.on_datagram(bytes, from, now); }
-    void hear_data(std::uint32_t counter, net::Endpoint from) {
+    // Stands for the engine as well, which opens what the path hands on unless it is forged.
+    void hear_data(std::uint32_t counter, net::Endpoint from, bool opens = true) {
         hear(core::wifi::data_datagram(sealed(counter)), from);
+        for (const WifiData& data : std::exchange(handed_on, {})) {
+            if (opens) {
+                session.on_opened({.counter = counter, .arrived = data.arrived});
+            }
+        }
+    }
+    std::vector<std::string> events_but_data() const {
+        std::vector<std::string> found;
+        std::ranges::copy_if(events, std::back_inserter(found),
+                             [](const std::string& event) { return !event.starts_with("data"); });
+        return found;
     }
 
     Millis now = 0;
     std::vector<std::pair<Bytes, net::Endpoint>> sent;
     std::vector<std::string> events;
+    std::vector<WifiData> handed_on;
     std::optional<net::Endpoint> peer;
     WifiSession session;
 };
@@ -150,6 +171,22 @@ TEST(WifiSession, TellsThePhoneWhetherTheVoiceComesWell) {
         EXPECT_EQ(path.events.back(), "quality: " + line);
         EXPECT_EQ(path.sent.back().first, hello(!line.ends_with("not good")));
     }
+}
+
+TEST(WifiSession, CountsOnlyTheDatagramsThatTheEngineOpened) {
+    Session path;
+    path.hear(answer(), kHome);
+    for (std::uint32_t counter = 1; path.now < 6000; ++counter) {
+        path.hear_data(counter, kHome, false);
+        path.pass(20);
+    }
+    EXPECT_THAT(path.events_but_data(), ElementsAre("answered", "quiet"));
+
+    path.hear(answer(), kHome);
+    path.session.on_opened({.counter = 301, .arrived = path.now - 1});
+    path.pass(5000);
+    EXPECT_THAT(path.events_but_data(), ElementsAre("answered", "quiet", "answered"))
+        << "what was heard before the phone answered again is no measure of the path";
 }
 
 struct WifiPath : testing::Test {

@@ -109,6 +109,26 @@ TEST_F(LinkedEngine, TakesInWhatThePhoneSaysOfItself) {
     }
 }
 
+// What a name shows stays, England's flag among it; what would reorder it or hide part of it goes.
+TEST_F(LinkedEngine, ShowsThePhonesNamesWithoutWhatReordersThem) {
+    const std::string england = "\U0001F3F4\U000E0067\U000E0062\U000E0065\U000E006E\U000E0067\U000E007F";
+    phone.order({{"do", "device"},
+                 {"set",
+                  {{"model", "Pixel\u202e 8"},
+                   {"name", "\u2066Ann " + england + "\u2069"},
+                   {"sims", {{{"slot", 0}, {"name", "\u200fVodafone\u200b"}}}}}}});
+    EXPECT_THAT(view("link")["bridge"], HasMembers({{"model", "Pixel 8"}, {"name", "Ann " + england}}));
+    EXPECT_EQ(view("link")["bridge"]["sims"][0]["name"], "Vodafone");
+
+    phone.order(
+        {{"do", "load"},
+         {"contacts", {{{"id", "1"}, {"n", "\u202e\u0645\u06cc\u200c\u0627"}, {"p", {{"4155550100"}}}}}}});
+    EXPECT_EQ(view("contacts")[0]["n"], "\u0645\u06cc\u200c\u0627");
+    phone.send(
+        {{"t", "sms"}, {"id", "1"}, {"from", "Bank"}, {"name", "Bank\u202e\U000E0041"}, {"body", "hi"}});
+    EXPECT_THAT(view("threads"), Contains(HasMembers({{"key", "Bank"}, {"name", "Bank"}})));
+}
+
 class Gate : public LinkedEngine {
 public:
     Gate() { phone.send({{"t", "service"}, {"ok", 1}}); }

@@ -63,14 +63,15 @@ TEST_F(LinkedEngine, DoesNotHearBluetoothWhileWifiHasTheLink) {
 }
 
 TEST_F(BluetoothEngine, HearsOnlyTheNotesOfWifiWhileBluetoothHasTheLink) {
-    feed(input::Lan{lan_event::Closed{"timeout"}});
-    feed(input::Lan{lan_event::Frame{to_bytes(R"({"t":"restart"})")}});
+    feed(input::Lan{lan_event::Closed{"timeout", 1}});
+    feed(input::Lan{lan_event::Frame{to_bytes(R"({"t":"restart"})"), 1}});
     feed(input::Lan{lan_event::NotFound{"lan: not found", {}}});
     feed(input::Lan{lan_event::Note{"lan: found by mdns"}});
     EXPECT_THAT(effects(), IsEmpty());
     EXPECT_EQ(log().back(), "lan: found by mdns");
 
-    feed(input::Lan{lan_event::Connected{"192.168.1.20", "mdns", 47821}});
+    feed(input::Lan{
+        lan_event::Connected{.addr = "192.168.1.20", .method = "mdns", .port = 47821, .connection = 1}});
     EXPECT_THAT(effects<lan_command::Stop>(), SizeIs(1));
     EXPECT_THAT(view("link"), HasMembers({{"gate", true}, {"transport", "ble"}}));
 }
@@ -116,33 +117,43 @@ TEST_F(BluetoothEngine, PingsAfterAMinuteAndTakesAnyMessageForAnAnswer) {
     EXPECT_THAT(phone.received("pong"), ElementsAre(HasMember("ts", 0), HasMember("ts", "x")));
 }
 
-TEST_F(LinkedEngine, ClosesALinkThatIsNotSecureInTimeWhateverItSays) {
+// A connection on trial is no link: the phase stays as it was.
+TEST_F(LinkedEngine, LetsGoOfALinkOrAConnectionOnTrialThatIsNotSecureInTimeWhateverItSays) {
     phone.drop_link();
     phone.ignore({"hello"});
-    for (const auto& [bluetooth, allowed] : {std::pair{true, 12s}, std::pair{false, 3s}}) {
+    for (const auto& [bluetooth, phase] : {std::pair{true, "connected"}, std::pair{false, "searching"}}) {
+        phone.forget_received();
         bluetooth ? phone.link_up_over_bluetooth() : phone.link_up();
         // It asks for a new hello, but is given no more time for it.
-        advance(allowed - 1s);
+        advance(11s);
         phone.order({{"do", "restart"}});
         advance(1s);
-        EXPECT_THAT(view("link"), HasMember("phase", "connected")) << bluetooth;
+        EXPECT_THAT(view("link"), HasMember("phase", phase)) << bluetooth;
+        EXPECT_THAT(phone.received("hello"), SizeIs(2)) << bluetooth;
         advance(1ms);
         EXPECT_FALSE(phone.linked()) << bluetooth;
     }
     EXPECT_THAT(log(), AllOf(Contains("link: not secure after 12 s, closing"),
-                             Contains("link: not secure after 3 s, closing")));
+                             Contains("link: 192.168.1.20 (last) not secure after 12 s, letting it go")));
 }
 
-TEST_F(LinkedEngine, ClosesALinkWhoseAnswerIsNotFromThePairedPhone) {
+TEST_F(LinkedEngine, LetsGoOfALinkOrAConnectionOnTrialWhoseAnswerIsNotFromThePairedPhone) {
     phone.drop_link();
     phone.ignore({"hello"});
-    phone.link_up();
-    const Json hello = phone.received("hello").at(0);
-    phone.send_plain(
-        {{"t", "hello_ok"}, {"e", hello["e"]}, {"nc", hello["nc"]}, {"mac", std::string(43, 'A')}});
-    EXPECT_FALSE(phone.linked());
-    EXPECT_THAT(log(), Contains("link: the bridge's confirmation did not verify, closing"));
+    for (const bool bluetooth : {true, false}) {
+        phone.forget_received();
+        bluetooth ? phone.link_up_over_bluetooth() : phone.link_up();
+        const Json hello = phone.received("hello").at(0);
+        phone.send_plain(
+            {{"t", "hello_ok"}, {"e", hello["e"]}, {"nc", hello["nc"]}, {"mac", std::string(43, 'A')}});
+        EXPECT_FALSE(phone.linked()) << bluetooth;
+    }
+    EXPECT_THAT(
+        log(),
+        AllOf(Contains("link: the bridge's confirmation did not verify, closing"),
+              Contains("link: the confirmation of 192.168.1.20 (last) did not verify, letting it go")));
     EXPECT_THAT(phone.reports("unopened"), IsEmpty());
+    EXPECT_THAT(view("link"), HasMember("phase", "searching"));
 }
 
 class Backoff : public LinkedEngine {
@@ -165,56 +176,46 @@ public:
     }
 };
 
-TEST_F(Backoff, WaitsEverLongerAfterLinksThatFailUntilOneIsSecure) {
+// Only where the phone last had a secure link is a refusal taken for the phone's.
+TEST_F(Backoff, WaitsEverLongerAfterTheLastPlaceRefusesUntilALinkIsSecure) {
     phone.drop_link();
-    phone.ignore({"hello"});
+    phone.order({{"do", "refuse"}, {"hello", "busy"}});
     EXPECT_THAT(waits_after(7), ElementsAre(0, 1000, 3000, 8000, 20000, 30000, 30000));
     EXPECT_THAT(log(), Contains("lan: link 2 not secure, searching again in 1 s"));
     EXPECT_EQ(engine().pairing_facts().failed_lan_links, 7U);
     EXPECT_THAT(effects<lan_command::Find>(),
                 ElementsAre(Field(&lan_command::Find::wary, true), Field(&lan_command::Find::wary, false)));
 
-    phone.ignore({});
+    phone.order({{"do", "refuse"}});
     EXPECT_THAT(waits_after(1), ElementsAre(0));
     EXPECT_EQ(engine().pairing_facts().failed_lan_links, 0U);
 }
 
-// A stranger can answer in the phone's name where a copied advert will do; the phone's last place and the
-// probe, which only the phone can answer, are still looked at while the engine waits that out.
+// Meanwhile the places where only the phone can answer are still looked at, and the phone is taken from any.
 TEST_F(Backoff, KeepsLookingWhereOnlyThePhoneCanAnswerAndTakesWhatComes) {
     phone.drop_link();
-    for (const char* method : {"last", "gateway", "broadcast", "callback"}) {
-        phone.ignore({"hello"});
-        ASSERT_THAT(waits_after(1, "mdns"), ElementsAre(0));
+    for (const char* method : {"last", "gateway", "broadcast", "mdns", "callback"}) {
+        phone.order({{"do", "refuse"}, {"hello", "off"}});
         clear_effects();
-        phone.link_up("mdns");
-        phone.drop_link();
+        phone.link_up("last");
+        EXPECT_FALSE(phone.linked());
         EXPECT_THAT(effects<lan_command::Stop>(), IsEmpty());
         EXPECT_THAT(effects<lan_command::Find>(), ElementsAre(Field(&lan_command::Find::wary, true)));
 
-        phone.ignore({});
+        phone.order({{"do", "refuse"}});
         phone.link_up(method);
-        EXPECT_THAT(view("link"), HasMember("phase", "secure")) << method;
+        EXPECT_THAT(view("link"), HasMembers({{"phase", "secure"}, {"lan_refused", nullptr}})) << method;
         phone.drop_link();
     }
 }
 
-// Anyone on the network can call back, and say anything.
-TEST_F(Backoff, HoldsNothingThatACallerDoesAgainstTheSearch) {
+TEST_F(Backoff, LogsTheReasonForARefusalAsOneLineInItsOwnOrder) {
     phone.drop_link();
-    for (const Json& refusal : {Json(), Json("off")}) {
-        phone.ignore(refusal.is_null() ? std::vector<std::string>{"hello"} : std::vector<std::string>{});
-        phone.order({{"do", "refuse"}, {"hello", refusal}});
-        clear_effects();
-        phone.link_up("callback");
-        advance(3001ms);
-        EXPECT_FALSE(phone.linked());
-        EXPECT_THAT(effects<lan_command::Find>(), ElementsAre(Field(&lan_command::Find::wary, false)));
-    }
-    EXPECT_EQ(engine().pairing_facts().failed_lan_links, 0U);
-    EXPECT_THAT(view("link"), HasMember("lan_refused", nullptr));
-    EXPECT_THAT(log(), AllOf(Contains("link: the bridge refused our hello (off)"),
-                             Not(Contains(StartsWith("lan: link ")))));
+    phone.order({{"do", "refuse"}, {"hello", "off\u202e\u2028ffo \u0645\u06cc\u200c\u062e"}});
+    phone.link_up();
+    EXPECT_THAT(
+        log(),
+        Contains("link: the bridge refused our hello (off\\u{202E}\\u{2028}ffo \u0645\u06cc\u200c\u062e)"));
 }
 
 TEST_F(Backoff, WaitsLongerStillAfterARefusalAndShowsItsReason) {
@@ -257,8 +258,8 @@ TEST_F(LinkedEngine, LetsNoUnsealedMessageHarmASecureLink) {
          {"pair_err", "hello_err", "hello_ok", "pair_ok", "peer_full", "pc2", "unpaired"}) {
         phone.send_plain({{"t", kind}, {"err", "off"}});
     }
-    feed(input::Lan{lan_event::Frame{to_bytes("\xFF not JSON")}});
-    feed(input::Lan{lan_event::Frame{to_bytes("[1]")}});
+    feed(input::Lan{lan_event::Frame{to_bytes("\xFF not JSON"), phone.connection()}});
+    feed(input::Lan{lan_event::Frame{to_bytes("[1]"), phone.connection()}});
     phone.send_plain({{"t", "xb"}, {"c", 900}, {"d", std::string(40, 'A')}});
     EXPECT_THAT(effects(), IsEmpty());
 
@@ -306,19 +307,25 @@ TEST_F(FreshEngine, TakesARestartOnlyFromAPairedPhoneOnALinkThatIsUp) {
     EXPECT_THAT(view("link"), HasMembers({{"paired", true}, {"phase", "searching"}}));
 }
 
-TEST_F(LinkedEngine, ClosesALinkThatPilesUpFragmentsBeforeItIsSecure) {
+TEST_F(LinkedEngine, LetsGoOfALinkOrAConnectionOnTrialThatPilesUpFragmentsBeforeItIsSecure) {
     phone.drop_link();
     phone.ignore({"hello"});
-    phone.link_up();
     const Json long_message{{"t", "x"}, {"d", std::string(400, 'A')}};
     SeededRandom ids;
-    for (int unfinished = 0; unfinished < 5; ++unfinished) {
-        ASSERT_TRUE(phone.linked());
-        feed(input::Lan{lan_event::Frame{to_bytes(core::wire::fragment_message(long_message, 182, ids)[0])}});
+    for (const bool bluetooth : {true, false}) {
+        bluetooth ? phone.link_up_over_bluetooth() : phone.link_up();
+        for (int unfinished = 0; unfinished < 5; ++unfinished) {
+            ASSERT_TRUE(phone.linked());
+            const Bytes part = to_bytes(core::wire::fragment_message(long_message, 182, ids)[0]);
+            bluetooth ? feed(input::Message{part})
+                      : feed(input::Lan{lan_event::Frame{part, phone.connection()}});
+        }
+        EXPECT_FALSE(phone.linked()) << bluetooth;
     }
-    EXPECT_FALSE(phone.linked());
-    EXPECT_THAT(log(), Contains("link: too many unfinished messages before it was secure, closing"));
-    EXPECT_EQ(engine().pairing_facts().failed_lan_links, 1U);
+    EXPECT_THAT(
+        log(), AllOf(Contains("link: too many unfinished messages before it was secure, closing"),
+                     Contains("link: too many unfinished messages from 192.168.1.20 (last), letting it go")));
+    EXPECT_EQ(engine().pairing_facts().failed_lan_links, 0U);
 }
 
 TEST_F(LinkedEngine, KeepsTheAddressThatWorkedAmongThoseThePhoneReports) {

@@ -132,7 +132,8 @@ TEST_F(FullPhone, IsLeftAloneWhenTheUserCancelsOrBluetoothGoes) {
     EXPECT_THAT(view("link"), AllOf(HasMembers(kIdle), HasMember("peer_full", nullptr)));
 }
 
-TEST_F(LinkedEngine, PairsAgainOnALinkWhoseHelloIsStillUnanswered) {
+// The invite's search drops the connections on trial, and finds the phone again.
+TEST_F(LinkedEngine, PairsAgainWhileItsConnectionIsOnTrial) {
     phone.order({{"do", "text"}, {"from", "+14155550100"}, {"body", "kept"}});
     phone.drop_link();
     phone.ignore({"hello"});
@@ -140,6 +141,8 @@ TEST_F(LinkedEngine, PairsAgainOnALinkWhoseHelloIsStillUnanswered) {
     advance(1s);
     phone.ignore({});
     phone.show_invite();
+    EXPECT_FALSE(phone.linked());
+    phone.link_up("qr");
     EXPECT_THAT(view("link"), HasMembers(kLinked));
     EXPECT_THAT(view("threads"), SizeIs(1));
     EXPECT_THAT(effects<effect::ClearPhotos>(), IsEmpty());
@@ -151,7 +154,7 @@ TEST_F(FreshEngine, ClosesALinkThatStallsAfterThePairingAndNotBefore) {
     phone.link_up("qr");
     advance(20s);
     phone.send_plain({{"t", "pair_ok"}});
-    advance(3s);
+    advance(12s);
     EXPECT_THAT(view("link"), HasMembers({{"paired", true}, {"phase", "connected"}}));
     advance(1ms);
     EXPECT_FALSE(phone.linked());

@@ -2,10 +2,15 @@
 // while the phone is away. The pairing has to outlast it, within bounds, and nothing secret may be logged.
 #include <atomic>
 #include <fstream>
+#include <map>
 #include <mutex>
 #include <thread>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 
 #include <gmock/gmock.h>
 
@@ -16,8 +21,10 @@
 #include "core/crypto.h"
 #include "core/handshake.h"
 #include "engine/model/saved.h"
+#include "lan/candidates.h"
 #include "lan/frames.h"
 #include "lan/lookup.h"
+#include "os/linux/posix.h"
 #include "phone/files/files.h"
 #include "phone/presence.h"
 #include "support/seeded_random.h"
@@ -39,10 +46,12 @@ constexpr const char* kHotspotPassword = "tangerine-wombat-77";
 constexpr std::uint16_t kCallbackPort = 47823;
 constexpr std::uint16_t kFalsePhonePort = 47900;
 
-// What the stranger costs the whole process, which holds the stranger and the phone as well.
-constexpr std::size_t kMostExtraThreads = 8;
-#ifdef __SANITIZE_ADDRESS__
-// The address sanitizer keeps freed memory in quarantine, so resident memory says nothing of what is held.
+// What the stranger costs the whole process, which holds the stranger and the phone as well: each connection
+// on trial has a reader and a writer, and a pass of the search dials a forged advert's places at once.
+constexpr std::size_t kMostExtraThreads = 2 * lan::Candidates::kMost + lan::Pass::kMostDialsBeside + 8;
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+// The address sanitizer keeps freed memory in quarantine, and the thread sanitizer gives every thread
+// megabytes of its own, so resident memory says nothing of what is held.
 constexpr double kMostExtraMb = 1024;
 #else
 constexpr double kMostExtraMb = 16;
@@ -115,6 +124,11 @@ public:
         return text_;
     }
 
+    std::size_t lines() const {
+        const std::lock_guard lock(mutex_);
+        return static_cast<std::size_t>(std::ranges::count(text_, '\n'));
+    }
+
 private:
     mutable std::mutex mutex_;
     std::string text_;
@@ -181,6 +195,112 @@ private:
     std::atomic<int> greeted_ = 0;
     std::atomic<bool> holding_ = false;
     std::jthread thread_{[this](const std::stop_token& stop) { call(stop); }};
+};
+
+// Addresses of the phone's network beyond the phone's own, for strangers that share it.
+std::vector<Ipv4> stranger_addresses(int count) {
+    std::string batch;
+    std::vector<Ipv4> addresses;
+    for (int number = 0; number < count; ++number) {
+        addresses.push_back(Ipv4::from_octets(192, 168, 77, static_cast<std::uint8_t>(100 + number)));
+        batch += "address add " + addresses.back().to_string() + "/24 dev lan0\n";
+    }
+    const fs::path file = fs::temp_directory_path() / fmt::format("quilm-addresses-{}", ::getpid());
+    std::ofstream(file) << batch;
+    test::run(TwoNetworks::as_phone({"ip", "-batch", file.string()}));
+    fs::remove(file);
+    return addresses;
+}
+
+// Strangers on the phone's network that call the callback port from addresses of their own, each keeping so
+// many calls open, and calling again when one is hung up if they `redial`. One thread drives them all, from
+// the phone's network, so that the crowd costs the process next to nothing of what it measures.
+class Crowd {
+public:
+    struct Order {
+        std::vector<Ipv4> addresses;
+        int calls_each = 1;
+        bool redial = true;
+        std::chrono::milliseconds between_calls{0};
+    };
+
+    explicit Crowd(Order order) : order_(std::move(order)) {
+        thread_ = TwoNetworks::on_phone(
+            [this] { return std::jthread([this](const std::stop_token& stop) { run(stop); }); });
+    }
+
+    int calls() const { return calls_; }
+    int hung_up() const { return hung_up_; }
+
+private:
+    static constexpr auto kLongest = 4min;
+
+    struct Call {
+        Ipv4 from;
+        os::Descriptor socket;
+    };
+
+    static os::Descriptor call_from(Ipv4 source) {
+        os::Descriptor socket(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+        sockaddr_in local{
+            .sin_family = AF_INET, .sin_port = 0, .sin_addr = {htonl(source.bits)}, .sin_zero = {}};
+        sockaddr_in peer{.sin_family = AF_INET,
+                         .sin_port = htons(kCallbackPort),
+                         .sin_addr = {htonl(TwoNetworks::kComputerAddress.bits)},
+                         .sin_zero = {}};
+        if (::bind(socket.get(), reinterpret_cast<sockaddr*>(&local), sizeof local) != 0) {
+            return os::Descriptor();
+        }
+        ::connect(socket.get(), reinterpret_cast<sockaddr*>(&peer), sizeof peer);
+        pollfd done{.fd = socket.get(), .events = POLLOUT, .revents = 0};
+        int error = 0;
+        socklen_t size = sizeof error;
+        if (::poll(&done, 1, 200) != 1 ||
+            ::getsockopt(socket.get(), SOL_SOCKET, SO_ERROR, &error, &size) != 0 || error != 0) {
+            return os::Descriptor();
+        }
+        return socket;
+    }
+
+    void run(const std::stop_token& stop) {
+        std::vector<std::unique_ptr<Call>> calls;
+        std::map<Ipv4, int> open;
+        auto next_call = Clock::now();
+        const auto end = Clock::now() + kLongest;
+        while (!stop.stop_requested() && Clock::now() < end) {
+            for (const Ipv4 from : order_.addresses) {
+                if (open[from] < order_.calls_each && Clock::now() >= next_call) {
+                    if (auto socket = call_from(from)) {
+                        calls.push_back(std::make_unique<Call>(from, std::move(socket)));
+                        ++open[from];
+                        ++calls_;
+                        next_call = Clock::now() + order_.between_calls;
+                    }
+                }
+            }
+            std::vector<pollfd> watched;
+            for (const auto& call : calls) {
+                watched.push_back({.fd = call->socket.get(), .events = POLLIN, .revents = 0});
+            }
+            ::poll(watched.data(), watched.size(), 10);
+            for (std::size_t index = watched.size(); index-- > 0;) {
+                ByteArray<512> buffer{};
+                if ((watched[index].revents & (POLLIN | POLLHUP | POLLERR)) != 0 &&
+                    ::read(watched[index].fd, buffer.data(), buffer.size()) <= 0) {
+                    ++hung_up_;
+                    if (order_.redial) {
+                        --open[calls[index]->from];
+                    }
+                    calls.erase(calls.begin() + static_cast<std::ptrdiff_t>(index));
+                }
+            }
+        }
+    }
+
+    const Order order_;
+    std::atomic<int> calls_ = 0;
+    std::atomic<int> hung_up_ = 0;
+    std::jthread thread_;
 };
 
 // A forged answer to a hello: well formed, but the stranger has no key to make its mark with.
@@ -303,6 +423,9 @@ protected:
         return texts;
     }
 
+    // Every line written to the log since the program started, at every level.
+    std::size_t log_line_count() const { return log_.lines(); }
+
     core::AdvertValue advert_{};
     SeededRandom random;
 
@@ -384,10 +507,10 @@ TEST_F(Stranger, HundredsOfSilentAndTricklingCallers) {
     }
     crowd.clear();
 
-    // The computer still takes a call, and only one at a time.
+    // The computer still takes calls, each on trial beside the others.
     auto first = call_until_greeted();
-    auto second = on_phone([] { return net::TcpStream::connect(kComputerCallback, {1s}).value(); });
-    EXPECT_TRUE(hangs_up(second));
+    auto second = call_until_greeted();
+    EXPECT_NE(first.hello, second.hello);
 }
 
 TEST_F(Stranger, OversizedEndlessAndFloodingFrames) {
@@ -473,9 +596,9 @@ TEST_F(Stranger, ASilentCallerThatCallsAgainKeepsNoPhoneAway) {
         const auto taken = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - back);
         RecordProperty(fmt::format("back_{}_ms", what), static_cast<int>(taken.count()));
     };
-    // The phone comes back while the stranger has the link, once it has had it a few times.
+    // The phone comes back while a call of the stranger's is on trial.
     SilentCaller stranger;
-    ASSERT_TRUE(eventually([&] { return stranger.greeted() >= 2 && stranger.holding(); }));
+    ASSERT_TRUE(eventually([&] { return stranger.holding(); }));
     measure_return("at_its_place");
 
     order({{"do", "away"}});
@@ -544,20 +667,21 @@ TEST_F(Stranger, FloodsOfForgedAnswersToTheSearch) {
         }
     });
     ASSERT_TRUE(eventually([&] { return hellos >= 1; }));
-    // The search goes on, pass after pass, and leaves the place whose answer did not verify alone.
+    // The search goes on, pass after pass, and tries the copied advert's place at most once in each.
     const int probes_before = probes_heard;
+    const int hellos_before = hellos;
     EXPECT_TRUE(eventually([&] { return probes_heard >= probes_before + 6; }));
-    EXPECT_EQ(hellos, 1);
+    EXPECT_LE(hellos - hellos_before, probes_heard - probes_before + 1);
     EXPECT_THAT(runtime->log_lines().value_or(std::vector<std::string>{}),
                 testing::Contains(testing::HasSubstr("did not verify")));
 }
 
 // The stranger copies the phone's advert into its own answers, naming another of its ports each time, and
-// answers every hello with a forged mark: so it is dialled again and again, and each time the engine waits
-// longer before it takes an answer like that again.
+// answers every hello with a forged mark: so it is dialled again and again, beside the phone's own places.
 TEST_F(Stranger, ACopiedAdvertThatFailsTheHelloHoldsNoOtherPlaceBack) {
     constexpr std::uint16_t kPorts = 5;
-    constexpr auto kWhileTheLastWaitRuns = 15s;  // of 20 s, after the fifth hello
+    // The phone calls back as well: it is on trial beside the stranger's places, never behind them.
+    constexpr auto kPromptly = 5s;
     std::vector<net::TcpListener> listeners;
     for (std::uint16_t port = kFalsePhonePort; port < kFalsePhonePort + kPorts; ++port) {
         listeners.push_back(on_phone([port] { return net::TcpListener::bind({.port = port}).value(); }));
@@ -591,10 +715,183 @@ TEST_F(Stranger, ACopiedAdvertThatFailsTheHelloHoldsNoOtherPlaceBack) {
     // The phone, at its last place and answering the probe, is dialled all the same.
     const auto back = Clock::now();
     order({{"do", "back"}});
-    EXPECT_TRUE(eventually([&] { return runtime->view("link")["serving"] == true; }, kWhileTheLastWaitRuns));
+    EXPECT_TRUE(eventually([&] { return runtime->view("link")["serving"] == true; }, kPromptly))
+        << json::dump(json::or_null(runtime->log_lines()));
     const auto taken = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - back);
     RecordProperty("back_ms", static_cast<int>(taken.count()));
-    EXPECT_EQ(hellos, 5);
+    RecordProperty("stranger_hellos", hellos.load());
+}
+
+bool serving(app::RuntimeHandle& runtime) {
+    return runtime.view("link")["serving"] == true;
+}
+
+// The phone that only calls back, beside crowds of every shape: many addresses that call again as soon as
+// they are hung up, a thousand calls from one, a flood that fills the accept queue, and one at the phone's
+// own address, as behind one NAT. None of them has proved anything, so none of them takes anything from it.
+struct CrowdAtTheDoor {
+    const char* name;
+    int addresses;  // beside the phone's; none means the phone's own
+    int calls_each;
+    bool redial;
+    std::chrono::milliseconds between_calls;
+};
+
+class StrangerCrowd : public Stranger, public testing::WithParamInterface<CrowdAtTheDoor> {};
+
+TEST_P(StrangerCrowd, KeepsNoPhoneThatOnlyCallsBackAway) {
+    constexpr auto kPromptly = 5s;
+    rlimit handles{};
+    getrlimit(RLIMIT_NOFILE, &handles);
+    handles.rlim_cur = handles.rlim_max;
+    setrlimit(RLIMIT_NOFILE, &handles);
+    order({{"do", "ways"}, {"listen", false}, {"probe", false}, {"mdns", false}, {"callback", true}});
+
+    const CrowdAtTheDoor& shape = GetParam();
+    Crowd crowd({.addresses = shape.addresses > 0 ? stranger_addresses(shape.addresses)
+                                                  : std::vector<Ipv4>{kPhoneAddress},
+                 .calls_each = shape.calls_each,
+                 .redial = shape.redial,
+                 .between_calls = shape.between_calls});
+    ASSERT_TRUE(eventually([&] { return crowd.calls() >= std::min(shape.calls_each, 50); }));
+
+    const auto back = Clock::now();
+    order({{"do", "back"}});
+    EXPECT_TRUE(eventually([&] { return serving(*runtime); }, kPromptly))
+        << json::dump(json::or_null(runtime->log_lines()));
+    const auto taken = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - back);
+    RecordProperty("back_ms", static_cast<int>(taken.count()));
+    RecordProperty("stranger_calls", crowd.calls());
+    RecordProperty("stranger_calls_hung_up", crowd.hung_up());
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, StrangerCrowd,
+                         testing::Values(CrowdAtTheDoor{"TwentyFiveThatCallAgain", 25, 1, true, 0ms},
+                                         CrowdAtTheDoor{"AThousandFromOneAddress", 1, 1000, true, 0ms},
+                                         CrowdAtTheDoor{"SixtyThatFillTheAcceptQueue", 60, 40, true, 0ms},
+                                         CrowdAtTheDoor{"OneAtThePhonesAddress", 0, 10'000, false, 100ms}),
+                         [](const auto& shape) { return std::string(shape.param.name); });
+
+// Someone at the phone's last place hangs up before the hello: the phone may be there again a moment later,
+// found only by its announcement of that same place.
+TEST_F(Stranger, AnEarlyHangUpAtTheLastPlaceForgetsNoPhone) {
+    constexpr auto kPromptly = 5s;
+    std::atomic<int> hung_up = 0;
+    {
+        auto squatter = on_phone([] { return net::TcpListener::bind({.port = lan::kPhonePort}).value(); });
+        const std::jthread hang_up([&](const std::stop_token& stop) {
+            if (auto caller = squatter.accept({net::kNoLimit, stop})) {
+                ++hung_up;
+            }
+        });
+        ASSERT_TRUE(eventually([&] { return hung_up == 1; }));
+    }
+    order({{"do", "ways"}, {"listen", true}, {"probe", false}, {"mdns", true}, {"callback", false}});
+    order({{"do", "back"}});
+    EXPECT_TRUE(eventually([&] { return serving(*runtime); }, kPromptly))
+        << json::dump(json::or_null(runtime->log_lines()));
+}
+
+// A copied advert that names a hundred places where nobody answers: they are dialled beside the phone's last
+// place, not before it. The phone comes back in the middle of a pass; the pass after it finds the phone, and
+// no diagnosis of the network is shown once it has.
+TEST_F(Stranger, ACopiedAdvertOfAHundredSilentPlacesHoldsNoSearchBack) {
+    // A pass, and the longest wait between passes, and a margin; a pass of the hundred, one by one, takes 80
+    // s.
+    constexpr auto kWithinTheNextPass = 15s;
+    order({{"do", "ways"}, {"listen", true}, {"probe", false}, {"mdns", false}, {"callback", false}});
+    auto queries = on_phone([] { return net::UdpSocket::join(lan::kMdnsGroup).value(); });
+    std::atomic<int> answered = 0;
+    const std::jthread answer_queries([&](const std::stop_token& stop) {
+        phone::Place nowhere{.port = lan::kPhonePort};
+        for (int host = 100; host < 200; ++host) {
+            nowhere.addresses.push_back(Ipv4::from_octets(192, 168, 77, static_cast<std::uint8_t>(host)));
+        }
+        ByteArray<512> buffer{};
+        while (const auto query = queries.receive(buffer, {net::kNoLimit, stop})) {
+            if (const auto copied = phone::presence::answer_mdns(query->bytes, nowhere, advert_, false)) {
+                std::ignore = queries.send_to(*copied, query->sender);
+                ++answered;
+            }
+        }
+    });
+    ASSERT_TRUE(eventually([&] { return answered >= 2; }));
+
+    const auto back = Clock::now();
+    order({{"do", "back"}});
+    EXPECT_TRUE(eventually([&] { return serving(*runtime); }, kWithinTheNextPass));
+    const auto taken = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - back);
+    RecordProperty("back_ms", static_cast<int>(taken.count()));
+    EXPECT_EQ(runtime->view("link")["lan_diag"], Json());
+}
+
+// A stranger that copies the advert and refuses the hello as the phone would: "off", or "unknown" as if the
+// phone had forgotten this computer. That is no word of the phone's: nothing shows it, and nothing waits for
+// it.
+TEST_F(Stranger, ARefusalFromAStrangerIsNotThePhones) {
+    constexpr auto kPromptly = 5s;
+    auto false_phone = on_phone([] { return net::TcpListener::bind({.port = kFalsePhonePort}).value(); });
+    auto queries = on_phone([] { return net::UdpSocket::join(lan::kMdnsGroup).value(); });
+    std::atomic<int> refused = 0;
+    const std::jthread refuse([&](const std::stop_token& stop) {
+        while (auto caller = false_phone.accept({net::kNoLimit, stop})) {
+            if (read_message(*caller, 1s)) {
+                const Json refusal{{"t", "hello_err"}, {"err", refused % 2 == 0 ? "off" : "unknown"}};
+                std::ignore = caller->write_all(frame(json::dump(refusal)), {1s});
+                ++refused;
+                hangs_up(*caller, 2s);
+            }
+        }
+    });
+    const std::jthread answer_queries([&](const std::stop_token& stop) {
+        const phone::Place stranger{.addresses = {kPhoneAddress}, .port = kFalsePhonePort};
+        ByteArray<512> buffer{};
+        while (const auto query = queries.receive(buffer, {net::kNoLimit, stop})) {
+            if (const auto copied = phone::presence::answer_mdns(query->bytes, stranger, advert_, false)) {
+                std::ignore = queries.send_to(*copied, query->sender);
+            }
+        }
+    });
+    std::vector<Json> views;
+    ASSERT_TRUE(eventually([&] {
+        views.push_back(runtime->view("link"));
+        return refused >= 2;
+    }));
+    views.push_back(runtime->view("link"));
+    for (const Json& view : views) {
+        EXPECT_EQ(view["lan_refused"], Json()) << view;
+        EXPECT_EQ(view["phase"], "searching") << view;
+    }
+
+    order({{"do", "ways"}, {"callback", false}});
+    order({{"do", "back"}});
+    EXPECT_TRUE(eventually([&] { return serving(*runtime); }, kPromptly))
+        << json::dump(json::or_null(runtime->log_lines()));
+}
+
+// Whatever strangers do, they write a few lines a second at most, and the phone's lines stay in the event
+// log.
+TEST_F(Stranger, StrangersWriteLittleAndLeaveThePhonesLinesInTheLog) {
+    // Three that strangers cause, and the search's own now and then.
+    constexpr int kMostLinesASecond = 5;
+    const auto phones_lines = [&] {
+        return std::ranges::count_if(
+            runtime->log_lines().value_or(std::vector<std::string>{}),
+            [](const std::string& line) { return line.starts_with("link: secure"); });
+    };
+    const auto before = phones_lines();
+    ASSERT_GT(before, 0);
+    const std::size_t lines_before = log_line_count();
+    const auto start = Clock::now();
+    {
+        Crowd crowd({.addresses = stranger_addresses(25), .calls_each = 2, .redial = true});
+        SilentCaller caller;
+        ASSERT_TRUE(eventually([&] { return crowd.hung_up() >= 5000; }));
+    }
+    const auto seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    RecordProperty("lines_a_second", fmt::format("{:.1f}", (log_line_count() - lines_before) / seconds));
+    EXPECT_LE(static_cast<double>(log_line_count() - lines_before), kMostLinesASecond * (seconds + 1));
+    EXPECT_EQ(phones_lines(), before);
 }
 
 }  // namespace

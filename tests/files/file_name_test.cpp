@@ -41,9 +41,16 @@ TEST(FileName, IsMadeSafeForEverySystem) {
         {"report\u202etxt.exe", "reporttxt.exe"},
         {"\u202e", "file"},
         {"\u200e\u200f\u061c\u202a\u202b\u202c\u202d\u2066\u2067\u2068\u2069", "file"},
-        {"\u2068 .\u2069photo\u00ad.jpg\ufeff", "photo.jpg"},
+        {"\u2068 .\u2069photo\u00ad.jpg\ufeff", "photo\u00ad.jpg"},
         {"con\u200b.txt", "_con.txt"},
         {"flag\U000e0067\U000e0062\U000e007f.png", "flag.png"},
+        {"\u200b\u2060\u2064\u206a\u206f\ufeff\ufff9\ufffb\U000e0001\U000e007f", "file"},
+        // What is drawn stays: a flag's tags, the joiners and a sign drawn with its digits.
+        {"\U0001f3f4\U000e0067\U000e0062\U000e0065\U000e006e\U000e0067\U000e007f.png",
+         "\U0001f3f4\U000e0067\U000e0062\U000e0065\U000e006e\U000e0067\U000e007f.png"},
+        {"\u0645\u06cc\u200c\u062e\u0648\u0627\u0647\u0645 \U0001f468\u200d\U0001f469.jpg",
+         "\u0645\u06cc\u200c\u062e\u0648\u0627\u0647\u0645 \U0001f468\u200d\U0001f469.jpg"},
+        {"\u0600\u0661\u0662.pdf", "\u0600\u0661\u0662.pdf"},
     };
     for (const auto& [name, safe] : cases) {
         EXPECT_EQ(safe_file_name(name), safe) << name;

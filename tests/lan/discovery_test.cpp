@@ -1,3 +1,4 @@
+#include <fmt/core.h>
 #include <gmock/gmock.h>
 
 #include "lan/lan_fixture.h"
@@ -13,13 +14,14 @@ using core::LanPeer;
 // search comes to, over as many passes as it takes.
 class Discovery : public LanFixture {
 protected:
+    // A connection on trial is told of in one event, the link with the note of how it was found first.
     std::string connection() {
         std::string note = next_news();
         // The connection of the step before may be told to have ended, or be let go in silence.
-        if (note.starts_with("closed: ")) {
+        while (note.starts_with("closed: ")) {
             note = next_news();
         }
-        return note + "; " + next();
+        return note.starts_with("on trial") ? note : note + "; " + next();
     }
 
     bool comes_to_say(const std::string& words) {
@@ -32,7 +34,7 @@ protected:
 TEST_F(Discovery, FindsThePhoneWhereItLastWas) {
     phone_listens(5000);
     lan->post(command::Find{kKey, LanPeer{kPhone, 5000}});
-    EXPECT_EQ(connection(), "lan: found by last; connected by last to 192.168.77.3:5000");
+    EXPECT_EQ(connection(), "on trial by last to 192.168.77.3:5000");
 }
 
 TEST_F(Discovery, DialsAGatewayAtThePortThatItAnswers) {
@@ -42,7 +44,7 @@ TEST_F(Discovery, DialsAGatewayAtThePortThatItAnswers) {
     EXPECT_TRUE(test::eventually([&] {
         lan->post(command::Stop{});
         lan->post(command::Find{kKey});
-        return connection() == "lan: found by gateway; connected by gateway to 192.168.77.3:5000";
+        return connection() == "on trial by gateway to 192.168.77.3:5000";
     }));
 }
 
@@ -50,7 +52,7 @@ TEST_F(Discovery, TakesASilentGatewayForThePhonesHotspot) {
     make_phone_the_gateway();
     phone_listens(6000);
     lan->post(command::Find{.key = kKey, .net = core::LanNet{.port = 6000}});
-    EXPECT_EQ(connection(), "lan: found by gateway; connected by gateway to 192.168.77.3:6000, hotspot");
+    EXPECT_EQ(connection(), "on trial by gateway to 192.168.77.3:6000, hotspot");
 
     phone_listens();
     lan->post(command::PairAt{});
@@ -65,7 +67,7 @@ TEST_F(Discovery, FindsThePhoneByBroadcast) {
     phone_listens(5000);
     phone_answers_probes(kKey, {.port = 5000, .hotspot = true});
     lan->post(command::Find{kKey});
-    EXPECT_EQ(connection(), "lan: found by broadcast; connected by broadcast to 192.168.77.3:5000, hotspot");
+    EXPECT_EQ(connection(), "on trial by broadcast to 192.168.77.3:5000, hotspot");
 }
 
 TEST_F(Discovery, EverySearchFindsAPhoneThatZeroconfAnnounces) {
@@ -75,7 +77,7 @@ TEST_F(Discovery, EverySearchFindsAPhoneThatZeroconfAnnounces) {
     ASSERT_EQ(responder.read_line(), "announced");
 
     lan->post(command::Find{kKey});
-    EXPECT_EQ(connection(), "lan: found by mdns; connected by mdns to 192.168.77.3:5000");
+    EXPECT_EQ(connection(), "on trial by mdns to 192.168.77.3:5000");
     lan->post(command::PairAt{});
     EXPECT_EQ(connection(), "lan: found by mdns; connected by mdns to 192.168.77.3:5000");
     lan->post(command::AskCode{});
@@ -108,32 +110,40 @@ TEST_F(Discovery, DialsOnlyThePrivateAddressesOfAnInvite) {
     EXPECT_EQ(connection(), "lan: found by qr; connected by qr to 192.168.77.3:47821");
 }
 
-TEST_F(Discovery, AvoidsALastPlaceThatHungUpBeforeItWasSecure) {
-    phone_listens();
-    const command::Find find{kKey, LanPeer{kPhone, kPhonePort}};
-    for (const bool secure : {true, false}) {
-        lan->post(find);
-        ASSERT_EQ(connection(), "lan: found by last; connected by last to 192.168.77.3:47821");
-        lan->post(command::SetSecure{secure});
-        phone_accepts().shutdown();
-        ASSERT_EQ(next(), "closed: closed by phone");
-    }
-    lan->post(find);
-    EXPECT_EQ(next(), "lan: not found (phone_wifi_off)");
-}
-
-TEST_F(Discovery, AvoidsAnAnnouncedPlaceThatHungUpBeforeItWasSecure) {
+// Trying the phone's own places costs it nothing, so one that hung up early is dialled again at the next
+// pass: the phone may just have been restarting.
+TEST_F(Discovery, DialsTheLastPlaceAndAnAnnouncedOneAgainAfterAnEarlyHangUp) {
     phone_listens(5000);
     phone_answers_mdns(kKey, kElsewhere);
-    lan->post(command::Find{kKey});
-    ASSERT_EQ(connection(), "lan: found by mdns; connected by mdns to 192.168.77.3:5000");
+    for (const auto& [find, way] : {std::pair(command::Find{kKey, LanPeer{kPhone, 5000}}, "last"),
+                                    std::pair(command::Find{kKey}, "mdns")}) {
+        lan->post(command::Stop{});
+        lan->post(find);
+        for (int hang_up = 0; hang_up < 2; ++hang_up) {
+            ASSERT_EQ(connection(), fmt::format("on trial by {} to 192.168.77.3:5000", way));
+            phone_accepts().shutdown();
+            ASSERT_EQ(next(), "closed: closed by phone");
+        }
+    }
+}
+
+// A guess at the gateway that hangs up early is most likely not the phone's hotspot, and is left alone for a
+// while; the same place proven by the probe is another matter.
+TEST_F(Discovery, LeavesAGuessedGatewayAloneForAWhileAfterAnEarlyHangUp) {
+    make_phone_the_gateway();
+    phone_listens(5000);
+    lan->post(command::Find{.key = kKey, .net = core::LanNet{.port = 5000}});
+    ASSERT_EQ(connection(), "on trial by gateway to 192.168.77.3:5000, hotspot");
     phone_accepts().shutdown();
     ASSERT_EQ(next(), "closed: closed by phone");
+    EXPECT_THAT(next(), testing::StartsWith("lan: not found"));
 
-    // The same place, proven by the probe, is another matter.
     phone_answers_probes(kKey, kElsewhere);
-    lan->post(command::Find{kKey});
-    EXPECT_EQ(connection(), "lan: found by broadcast; connected by broadcast to 192.168.77.3:5000");
+    EXPECT_TRUE(test::eventually([&] {
+        lan->post(command::Stop{});
+        lan->post(command::Find{.key = kKey, .net = core::LanNet{.port = 5000}});
+        return connection() == "on trial by gateway to 192.168.77.3:5000";
+    }));
 }
 
 // Where anybody could pass for the phone, a wary search does not look: an announcement, and a gateway that
@@ -150,11 +160,11 @@ TEST_F(Discovery, KeepsAWarySearchToTheLastPlaceAndToAnswersOfTheProbe) {
     EXPECT_TRUE(test::eventually([&] {
         lan->post(command::Stop{});
         lan->post(wary);
-        return connection() == "lan: found by gateway; connected by gateway to 192.168.77.3:5000";
+        return connection() == "on trial by gateway to 192.168.77.3:5000";
     }));
     lan->post(command::Stop{});
     lan->post(command::Find{.key = kKey, .last = LanPeer{kPhone, 5000}, .wary = true});
-    EXPECT_EQ(connection(), "lan: found by last; connected by last to 192.168.77.3:5000");
+    EXPECT_EQ(connection(), "on trial by last to 192.168.77.3:5000");
 }
 
 TEST_F(Discovery, SaysThatTheComputerIsOfflineAndNoticesWhenItIsBack) {
@@ -166,7 +176,7 @@ TEST_F(Discovery, SaysThatTheComputerIsOfflineAndNoticesWhenItIsBack) {
 
     plug_in();
     phone_listens();
-    EXPECT_EQ(next_news(), "lan: found by last");
+    EXPECT_EQ(next_news(), "on trial by last to 192.168.77.3:47821");
 }
 
 TEST_F(Discovery, BlamesAFirewallWhenThePhoneAnswersButCannotBeDialled) {

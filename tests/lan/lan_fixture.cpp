@@ -87,9 +87,10 @@ std::string LanFixture::next() {
         return "nothing";
     }
     return std::visit(
-        Overloaded{[](const event::Connected& up) {
-                       return fmt::format("connected by {} to {}:{}{}", up.method, up.addr, up.port,
-                                          up.hotspot ? ", hotspot" : "");
+        Overloaded{[this](const event::Connected& up) {
+                       connected_ = up;
+                       return fmt::format("{} by {} to {}:{}{}", up.on_trial ? "on trial" : "connected",
+                                          up.method, up.addr, up.port, up.hotspot ? ", hotspot" : "");
                    },
                    [](const event::Closed& closed) { return "closed: " + closed.reason; },
                    [](const event::Frame& frame) { return "frame: " + std::string(text_of(frame.bytes)); },

@@ -42,6 +42,9 @@ protected:
 
     // The next event, in a few words.
     std::string next();
+    // The connection that `next` last told of, and its number.
+    const event::Connected& last_connected() const { return connected_; }
+    std::uint64_t connection_number() const { return connected_.connection; }
     // The same, passing over the passes that found nobody.
     std::string next_news();
 
@@ -52,6 +55,7 @@ private:
     void answer_on(net::UdpSocket socket, std::function<std::optional<Bytes>(ByteView)> answer);
 
     std::optional<net::TcpListener> listener_;
+    event::Connected connected_;
     std::vector<std::jthread> responders_;
 };
 

@@ -6,6 +6,7 @@
 #include <gmock/gmock.h>
 
 #include "base/path.h"
+#include "lan/candidates.h"
 #include "lan/frames.h"
 #include "lan/lan_fixture.h"
 #include "os/thread.h"
@@ -30,11 +31,11 @@ std::optional<Bytes> read_from(net::TcpStream& stream) {
 
 class Lan : public LanFixture {
 protected:
+    // As the engine does once the phone has answered the hello.
     net::TcpStream link_up() {
         lan->post(command::Find{kKey, core::LanPeer{kPhone, kPhonePort}});
-        EXPECT_EQ(next_news(), "lan: found by last");
-        EXPECT_EQ(next(), "connected by last to 192.168.77.3:47821");
-        lan->post(command::SetSecure{true});
+        EXPECT_EQ(next_news(), "on trial by last to 192.168.77.3:47821");
+        lan->post(command::Prove{connection_number()});
         return phone_accepts();
     }
 
@@ -73,64 +74,116 @@ TEST_F(Lan, StopDropsTheConnectionWithoutAnEvent) {
     link_up();
 }
 
-TEST_F(Lan, TakesACallbackAndItsFirstFrameComesAfterConnected) {
+TEST_F(Lan, TakesACallbackOnTrialAndItsFirstFrameComesAfterConnected) {
     lan->post(command::Find{kKey});
     auto phone = phone_calls_back();
     ASSERT_TRUE(write_frame(phone, bytes_of("hello"), kPatient));
-    EXPECT_EQ(next_news(), "lan: found by callback");
-    EXPECT_EQ(events.receive_for(test::kPatience),
-              core::LanEvent(event::Connected{.addr = kPhone, .method = "callback", .callback_port = 47823}));
-    EXPECT_EQ(next(), "frame: hello");
+    EXPECT_EQ(events.receive_for(test::kPatience), core::LanEvent(event::Connected{.addr = kPhone,
+                                                                                   .method = "callback",
+                                                                                   .callback_port = 47823,
+                                                                                   .connection = 1,
+                                                                                   .on_trial = true}));
+    EXPECT_EQ(events.receive_for(test::kPatience), core::LanEvent(event::Frame{to_bytes("hello"), 1}));
 }
 
-// Anyone can call back: the search goes on until the caller has proved to be the phone. What it finds has the
-// link at the next Find, which tells that the engine has heard of the caller's end.
-TEST_F(Lan, SearchesOnBesideACallerAndGivesThePhoneItFindsTheLink) {
-    const command::Find find{kKey, core::LanPeer{kPhone, kPhonePort}};
-    lan->post(find);
+// Anyone can call back, and anyone can copy the phone's advert: whatever the search reaches, and whoever
+// calls, is tried beside the others until one of them proves to be the phone. Then the others are let go.
+TEST_F(Lan, TriesCallersAndWhatItFindsSideBySideUntilOneIsProved) {
+    lan->post(command::Find{kKey, core::LanPeer{kPhone, kPhonePort}});
     auto stranger = stranger_calls();
-    EXPECT_EQ(next_news(), "lan: found by callback");
-    EXPECT_EQ(next(), "connected by callback to 192.168.77.2:0");
-
+    ASSERT_EQ(next_news(), "on trial by callback to 192.168.77.2:0");
+    const std::uint64_t strangers = connection_number();
     phone_listens();
-    EXPECT_EQ(next(), "closed: given up for a phone that was found");
-    EXPECT_EQ(read_from(stranger), std::nullopt);
-    lan->post(command::Close{});
-    lan->post(command::Send{"meant for the caller"});
-    lan->post(find);
-    EXPECT_EQ(next(), "lan: found by last");
-    EXPECT_EQ(next(), "connected by last to 192.168.77.3:47821");
+    ASSERT_EQ(next_news(), "on trial by last to 192.168.77.3:47821");
+    const std::uint64_t phones = connection_number();
     auto phone = phone_accepts();
-    lan->post(command::Send{"hello"});
-    EXPECT_EQ(read_from(phone), to_bytes("hello"));
+
+    lan->post(command::SendTo{strangers, "hello, stranger"});
+    lan->post(command::SendTo{phones, "hello, phone"});
+    lan->post(command::Send{"meant for the link, which there is not"});
+    EXPECT_EQ(read_from(stranger), to_bytes("hello, stranger"));
+    EXPECT_EQ(read_from(phone), to_bytes("hello, phone"));
+    ASSERT_TRUE(write_frame(phone, bytes_of("hello_ok"), kPatient));
+    ASSERT_EQ(next(), "frame: hello_ok");
+
+    lan->post(command::Prove{phones});
+    EXPECT_EQ(read_from(stranger), std::nullopt);
+    lan->post(command::Send{"ready"});
+    EXPECT_EQ(read_from(phone), to_bytes("ready"));
+    EXPECT_EQ(events.receive_for(500ms), std::nullopt)
+        << "the others go without a word, the search with them";
 }
 
-// One that calls again the moment it is hung up, and never proves itself; the phone calls at its own pace.
-TEST_F(Lan, ACallerThatFailsIsTurnedAwayForAWhileAndThePhoneIsTaken) {
-    constexpr int kMostStrangerLinks = 5;
+TEST_F(Lan, LetsACandidateGoInSilenceAndTellsWhenTheOneProvedIsGone) {
     lan->post(command::Find{kKey});
-    const auto keep_calling = [](std::chrono::milliseconds between) {
-        return [between](const std::stop_token& stop) {
-            for (int call = 0; call < 10'000 && !stop.stop_requested(); ++call) {
-                if (auto stream = net::TcpStream::connect({kComputerAddress, 47823}, {1s, stop})) {
-                    ByteArray<64> buffer{};
-                    while (stream->read_some(buffer, {net::kNoLimit, stop}).value_or(0) > 0) {
-                    }
+    auto first = phone_calls_back();
+    ASSERT_EQ(next(), "on trial by callback to 192.168.77.3:0");
+    lan->post(command::Dismiss{connection_number()});
+    EXPECT_EQ(read_from(first), std::nullopt);
+
+    auto second = phone_calls_back();
+    ASSERT_EQ(next(), "on trial by callback to 192.168.77.3:0");
+    second.shutdown();
+    ASSERT_EQ(next(), "closed: closed by phone");
+    lan->post(command::Prove{connection_number()});
+    EXPECT_EQ(events.receive_for(test::kPatience),
+              core::LanEvent(event::Closed{"gone", connection_number()}));
+}
+
+// One that calls again the moment it is hung up, a thousand calls held open from one address, and the phone
+// calling at its own pace: the phone is on trial beside them all, and stays so.
+TEST_F(Lan, NoCrowdFromOneAddressKeepsThePhoneFromTrial) {
+    lan->post(command::Find{kKey});
+    rlimit handles{};
+    getrlimit(RLIMIT_NOFILE, &handles);
+    handles.rlim_cur = handles.rlim_max;
+    setrlimit(RLIMIT_NOFILE, &handles);
+    std::vector<net::TcpStream> crowd;
+    crowd.push_back(stranger_calls());
+    const std::jthread redialler([](const std::stop_token& stop) {
+        for (int call = 0; call < 10'000 && !stop.stop_requested(); ++call) {
+            if (auto stream = net::TcpStream::connect({kComputerAddress, 47823}, {1s, stop})) {
+                ByteArray<64> buffer{};
+                while (stream->read_some(buffer, {net::kNoLimit, stop}).value_or(0) > 0) {
                 }
-                os::sleep_for(between, stop);
             }
-        };
-    };
-    const std::jthread stranger(keep_calling(0ms));
-    const auto phone = on_phone([&] { return std::jthread(keep_calling(100ms)); });
-    int stranger_links = 0;
-    for (std::string said; (said = next_news()) != "connected by callback to 192.168.77.3:0";) {
+        }
+    });
+    for (int count = 1; count < 1000; ++count) {
+        auto caller = net::TcpStream::connect({kComputerAddress, 47823}, kPatient);
+        ASSERT_TRUE(caller) << count << ": " << caller.error().text;
+        crowd.push_back(std::move(*caller));
+    }
+
+    auto phone = phone_calls_back();
+    std::size_t on_trial = 0;
+    std::size_t most_on_trial = 0;
+    std::optional<std::uint64_t> phones;
+    for (std::string said; !phones || on_trial > 0;) {
+        said = next();
         ASSERT_NE(said, "nothing");
-        if (said == "connected by callback to 192.168.77.2:0") {
-            ASSERT_LT(++stranger_links, kMostStrangerLinks);
-            lan->post(command::Close{});
+        if (said.starts_with("on trial")) {
+            most_on_trial = std::max(most_on_trial, ++on_trial);
+            if (said == "on trial by callback to 192.168.77.3:0") {
+                phones = connection_number();
+                break;
+            }
+        } else if (said.starts_with("closed")) {
+            --on_trial;
         }
     }
+    ASSERT_TRUE(write_frame(phone, bytes_of("hello_ok"), kPatient));
+    // The crowd goes on; the phone, which has spoken, keeps its place.
+    for (std::string said; (said = next()) != "frame: hello_ok";) {
+        ASSERT_NE(said, "nothing");
+    }
+    for (int more = 0; more < 200; ++more) {
+        crowd.push_back(net::TcpStream::connect({kComputerAddress, 47823}, kPatient).value());
+    }
+    lan->post(command::Prove{*phones});
+    lan->post(command::Send{"ready"});
+    EXPECT_EQ(read_from(phone), to_bytes("ready"));
+    EXPECT_LE(most_on_trial, Candidates::kMost + 1);
 }
 
 TEST_F(Lan, RefusesACallbackUnlessItWantsThePairedPhone) {
@@ -162,13 +215,12 @@ TEST_F(Lan, ListensOnAnotherPortWhenItsOwnIsTaken) {
     start_lan();
     phone_listens();
     lan->post(command::Find{kKey, core::LanPeer{kPhone, kPhonePort}});
-    ASSERT_EQ(next_news(), "lan: found by last");
-    const auto connected = std::get<event::Connected>(events.receive_for(test::kPatience).value());
-    lan->post(command::Close{});
-    ASSERT_EQ(next(), "closed: closed by computer");
+    ASSERT_EQ(next_news(), "on trial by last to 192.168.77.3:47821");
+    const std::uint16_t port = last_connected().callback_port;
+    ASSERT_NE(port, 47823);
 
-    const auto phone = phone_calls_back(connected.callback_port);
-    EXPECT_EQ(next(), "lan: found by callback");
+    const auto phone = phone_calls_back(port);
+    EXPECT_EQ(next_news(), "on trial by callback to 192.168.77.3:0");
 }
 
 TEST_F(Lan, HundredsOfCallersAndSearchesLeaveNoThreadOrHandleBehind) {
@@ -198,8 +250,7 @@ TEST_F(Lan, ReportsClosedWhenAConnectionGetsNoThreads) {
         pthread_attr_setstacksize(&impossible, std::size_t{1} << 60);
         pthread_setattr_default_np(&impossible);
         const auto phone = net::TcpStream::connect({kComputerAddress, 47823}, kPatient);
-        EXPECT_EQ(next(), "lan: found by callback");
-        EXPECT_EQ(next(), "connected by callback to 192.168.77.3:0");
+        EXPECT_EQ(next(), "on trial by callback to 192.168.77.3:0");
         EXPECT_THAT(next(), testing::StartsWith("closed: no thread"));
         pthread_setattr_default_np(&usual);
     });

@@ -1,6 +1,6 @@
 #include <gmock/gmock.h>
 
-#include "lan/callers_on_hold.h"
+#include "lan/candidates.h"
 #include "lan/code_search.h"
 #include "lan/lookup.h"
 #include "lan/recent_drops.h"
@@ -23,7 +23,7 @@ LanPeer peer(int number, std::uint16_t port = kPhonePort) {
 
 std::vector<std::string> described(const std::vector<Place>& places) {
     std::vector<std::string> lines;
-    for (const auto& [peer, method, hotspot] : places) {
+    for (const auto& [peer, method, hotspot, guessed] : places) {
         lines.push_back(peer.host + " " + std::string(method) + (hotspot ? " hotspot" : ""));
     }
     return lines;
@@ -99,55 +99,120 @@ TEST(RecentDrops, AvoidsTheSixteenLatestPlacesForAMinute) {
         drops.note(peer(number), start);
     }
     drops.note(peer(5), start + 30s);
-    EXPECT_EQ(drops.to_avoid(start + 59s).size(), 16U);
-    EXPECT_EQ(drops.to_avoid(start + 59s).front(), peer(2));
-    EXPECT_THAT(drops.to_avoid(start + 60s), ElementsAre(peer(5)));
+    EXPECT_FALSE(drops.avoids(peer(1), start + 1s));
+    EXPECT_TRUE(drops.avoids(peer(2), start + 59s));
+    EXPECT_FALSE(drops.avoids(peer(2), start + 60s));
+    EXPECT_TRUE(drops.avoids(peer(5), start + 60s));
+    EXPECT_FALSE(drops.avoids(peer(5), start + 90s));
 }
 
-TEST(CallersOnHold, HoldsACallerTwiceAsLongAfterEachFailureUpToAMinute) {
-    CallersOnHold held;
-    std::vector<std::chrono::seconds> holds;
-    RecentDrops::Time now;
-    for (int failure = 1; failure <= 8; ++failure) {
-        held.note_failure(host(1), now);
-        const auto start = now;
-        while (held.holds(host(1), now)) {
-            now += 1s;
+Candidate on_trial(std::uint64_t number, int address, std::uint16_t port = kPhonePort) {
+    return {.number = number, .place = {peer(address, port), method::kCallback}, .address = host(address)};
+}
+
+std::vector<std::uint64_t> gave_way(Candidates& trials, std::uint64_t first, std::uint64_t last,
+                                    int address) {
+    std::vector<std::uint64_t> numbers;
+    for (std::uint64_t number = first; number <= last; ++number) {
+        if (const auto gone = trials.admit(on_trial(number, address, static_cast<std::uint16_t>(number)))) {
+            numbers.push_back(*gone);
         }
-        holds.push_back(std::chrono::duration_cast<std::chrono::seconds>(now - start));
     }
-    EXPECT_THAT(holds, ElementsAre(1s, 2s, 4s, 8s, 16s, 32s, 60s, 60s));
-    EXPECT_FALSE(held.holds(host(2), now));
-
-    // One that has kept away for a minute since starts afresh.
-    CallersOnHold again = held;
-    held.note_failure(host(1), now + 59s);
-    EXPECT_TRUE(held.holds(host(1), now + 59s + 59s));
-    again.note_failure(host(1), now + 60s);
-    EXPECT_FALSE(again.holds(host(1), now + 61s));
+    return numbers;
 }
 
-TEST(CallersOnHold, RemembersTheLatestSixtyFour) {
-    CallersOnHold held;
-    const CallersOnHold::Time now;
-    for (int number = 1; number <= 65; ++number) {
-        held.note_failure(host(number), now);
+TEST(Candidates, MakeRoomAtTheBusiestAddressOldestSilentFirst) {
+    Candidates trials(std::make_shared<PlacesInReach>());
+    trials.admit(on_trial(1, 9));  // the phone, among strangers at address 1
+    EXPECT_THAT(gave_way(trials, 2, Candidates::kMost, 1), testing::IsEmpty());
+    *trials.find(2)->heard = true;
+
+    // A flood from one address wears only that address down, the silent before those that spoke.
+    EXPECT_THAT(gave_way(trials, 100, 102, 1), ElementsAre(3, 4, 5));
+    EXPECT_NE(trials.find(1), nullptr);
+    EXPECT_NE(trials.find(2), nullptr);
+    EXPECT_EQ(trials.size(), Candidates::kMost);
+
+    // Among addresses that hold as many and called as often, the oldest silent one goes, wherever it is.
+    Candidates even(std::make_shared<PlacesInReach>());
+    for (std::uint64_t number = 1; number <= Candidates::kMost; ++number) {
+        even.admit(on_trial(number, static_cast<int>(number)));
     }
-    EXPECT_FALSE(held.holds(host(1), now));
-    EXPECT_TRUE(held.holds(host(2), now));
-    EXPECT_TRUE(held.holds(host(65), now));
+    *even.find(1)->heard = true;
+    EXPECT_THAT(gave_way(even, 100, 100, 200), ElementsAre(2));
+    EXPECT_THAT(gave_way(even, 101, 101, 201), ElementsAre(3));
+    EXPECT_THAT(gave_way(even, 102, 102, 200), ElementsAre(100));
+}
+
+// A stranger with more addresses than there is room for, each calling again as soon as it is let go: the
+// phone, which calls now and then, is never the one to go.
+TEST(Candidates, AStrangerOfManyAddressesThatCallsAgainWearsOutOnlyItsOwn) {
+    Candidates trials(std::make_shared<PlacesInReach>());
+    std::uint64_t number = 0;
+    std::uint64_t phones = 0;
+    for (int round = 0; round < 20; ++round) {
+        for (int address = 100; address < 160; ++address) {
+            trials.admit(on_trial(++number, address));
+        }
+        if (round == 3) {
+            trials.admit(on_trial(phones = ++number, 9));
+        }
+    }
+    EXPECT_NE(trials.find(phones), nullptr);
+    EXPECT_EQ(trials.size(), Candidates::kMost);
+}
+
+TEST(PlacesInReach, PassesOverWhatIsOnTrialAndAGuessThatFailedButNeverThePhonesOwnPlaces) {
+    const PlacesInReach::Time start;
+    PlacesInReach places;
+    const Place last{peer(1), method::kLast};
+    const Place announced{peer(2), method::kMdns};
+    const Place guess{.peer = peer(3), .method = method::kGateway, .hotspot = true, .guessed = true};
+    const Place answered{.peer = peer(3), .method = method::kGateway};
+
+    places.on_trial(last.peer);
+    EXPECT_FALSE(places.worth_dialling(last, start));
+    places.off_trial(last.peer);
+    for (const Place& place : {last, announced, guess, answered}) {
+        places.failed(place, start);
+    }
+    EXPECT_TRUE(places.worth_dialling(last, start));
+    EXPECT_TRUE(places.worth_dialling(announced, start));
+    EXPECT_TRUE(places.worth_dialling(answered, start));
+    EXPECT_FALSE(places.worth_dialling(guess, start + 59s));
+    EXPECT_TRUE(places.worth_dialling(guess, start + 60s));
+}
+
+TEST(CallersAtTheDoor, LetFewWaitForEachAddressAndNotTooManyInAll) {
+    CallersAtTheDoor door;
+    for (std::size_t caller = 0; caller < CallersAtTheDoor::kMostPerAddress; ++caller) {
+        ASSERT_TRUE(door.arrive(host(1)));
+    }
+    EXPECT_FALSE(door.arrive(host(1)));
+    EXPECT_TRUE(door.arrive(host(2)));
+    door.let_in(host(1));
+    EXPECT_TRUE(door.arrive(host(1)));
+
+    CallersAtTheDoor crowded;
+    std::size_t admitted = 0;
+    for (int address = 0; address < 100; ++address) {
+        for (std::size_t caller = 0; caller < CallersAtTheDoor::kMostPerAddress; ++caller) {
+            admitted += crowded.arrive(host(address)) ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(admitted, CallersAtTheDoor::kMost);
 }
 
 TEST(Search, ReportsANoteOnceForARunOfTheSameAndNothingAfterAStop) {
     std::deque<std::string> notes{"a", "a", "b", "a", "cut short"};
     std::stop_source stop;
-    const auto pass = [&](const std::stop_token&) {
+    const auto pass = [&](const std::stop_token&, const Reached&) {
         core::lan_event::Note note{notes.front()};
         notes.pop_front();
         if (notes.empty()) {
             stop.request_stop();
         }
-        return note;
+        return std::optional<LanFindResult>(note);
     };
     std::vector<std::string> reported;
     Search{.pass = pass, .pauses = {0ms}}.run(

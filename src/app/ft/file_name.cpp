@@ -68,7 +68,7 @@ bool names_a_device(std::string_view name) {
 
 std::string safe_file_name(std::string_view name) {
     const std::string_view last_part = name.substr(name.find_last_of("/\\") + 1);
-    const std::string cut = shortened(without_forbidden(text::without_format(last_part)));
+    const std::string cut = shortened(without_forbidden(text::without_hidden(last_part)));
     const std::string safe(trim_dots_and_spaces(cut));
     if (safe.empty()) {
         return "file";

@@ -46,7 +46,10 @@ void CallVoice::on_mic(audio::SampleView frame) {
 
 CallVoice::Received CallVoice::play(ByteView sealed) {
     const auto datagram = link_.open_datagram(sealed);
-    if (!datagram || !stream_) {
+    if (!datagram) {
+        return Received::Unopened;
+    }
+    if (!stream_) {
         return Received::Nothing;
     }
     DecodedVoice voice = stream_->decode_voice_packet(*datagram);

@@ -15,7 +15,7 @@ class Turn;
 // Carries a call's sound between the link and the devices.
 class CallVoice {
 public:
-    enum class Received { Nothing, Voice, FirstSound };
+    enum class Received { Unopened, Nothing, Voice, FirstSound };
 
     CallVoice(Turn& turn, Link& link);
 

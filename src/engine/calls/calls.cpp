@@ -276,11 +276,14 @@ void Calls::on_call_on(const Json& message) {
     turn_.changed("link");
 }
 
-void Calls::on_voice(ByteView sealed) {
+bool Calls::on_voice(ByteView sealed) {
     const CallVoice::Received received = voice_.play(sealed);
+    if (received == CallVoice::Received::Unopened) {
+        return false;
+    }
     Call* call = slot_.live_call();
     if (received == CallVoice::Received::Nothing || call == nullptr) {
-        return;
+        return true;
     }
     call->answer_taken = true;
     if (!call->outgoing && call->state == CallPhase::Connecting) {
@@ -289,6 +292,7 @@ void Calls::on_voice(ByteView sealed) {
     } else if (received == CallVoice::Received::FirstSound && must_guess_answer(*call)) {
         take_as_answered(*call);
     }
+    return true;
 }
 
 bool Calls::resume_open_call() {

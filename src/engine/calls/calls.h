@@ -40,7 +40,8 @@ public:
 
     // Sees every message from the phone before it is routed.
     void before_phone_message(std::string_view kind, const Json& message);
-    void on_voice(ByteView sealed);
+    // False when the datagram does not open: then it was not the phone's.
+    bool on_voice(ByteView sealed);
 
     // Takes up the saved call, of which the phone has just given a sign. False when there is none to go on.
     bool resume_open_call();

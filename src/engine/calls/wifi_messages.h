@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/bytes.h"
+#include "base/time.h"
 
 // What the engine orders of the Wi-Fi datagram path, and what the path reports back.
 namespace quilm::engine {
@@ -22,16 +23,23 @@ struct WifiStop {};
 struct WifiSend {
     Bytes datagram;  // sealed
 };
+// A datagram that the path handed on has opened: it alone counts as the phone's.
+struct WifiOpened {
+    std::uint32_t counter = 0;
+    Millis arrived = 0;  // as its `WifiData` said
+};
 
-using WifiControl = std::variant<WifiStart, WifiStop, WifiSend>;
+using WifiControl = std::variant<WifiStart, WifiStop, WifiSend, WifiOpened>;
 
 struct WifiAnswered {
     bool hotspot = false;
 };
 // The phone has fallen silent, and the path looks for it again.
 struct WifiQuiet {};
+// Anyone may have sent it: it counts for nothing until the engine has opened it.
 struct WifiData {
-    Bytes datagram;  // sealed
+    Bytes datagram;      // sealed
+    Millis arrived = 0;  // on the path's own clock
 };
 struct WifiCheckDone {
     bool answered = false;

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "base/json.h"
+#include "core/wifi.h"
 #include "engine/calls/call.h"
 #include "engine/calls/wifi_offer.h"
 #include "engine/link/link.h"
@@ -135,10 +136,12 @@ void WifiPathState::on(const WifiQuiet&) {
 }
 
 void WifiPathState::on(const WifiData& event) {
-    if (path_ && !path_->check) {
-        path_->last_data = turn_.now();
-        hooks_.on_voice(event.datagram);
+    if (!path_ || path_->check || !hooks_.on_voice(event.datagram)) {
+        return;
     }
+    path_->last_data = turn_.now();
+    const auto counter = core::wifi::peek_counter(event.datagram);
+    turn_.push_effect(effect::Wifi{WifiOpened{.counter = *counter, .arrived = event.arrived}});
 }
 
 void WifiPathState::on(const WifiCheckDone& event) {

@@ -23,8 +23,8 @@ class Turn;
 class WifiPathState {
 public:
     struct Hooks {
-        std::function<bool()> resume_open_call;  // true when there is a live call afterwards
-        std::function<void(ByteView sealed)> on_voice;
+        std::function<bool()> resume_open_call;         // true when there is a live call afterwards
+        std::function<bool(ByteView sealed)> on_voice;  // false for a datagram that does not open
     };
 
     WifiPathState(Turn& turn, Link& link, const PhoneInfo& phone, const ServiceGate& gate,

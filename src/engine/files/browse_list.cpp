@@ -108,7 +108,7 @@ Json BrowseList::items_json(std::uint64_t from) const {
         const BrowseItem& item = items_[i];
         rows.push_back({{"d", json::or_null(item.dur)},
                         {"id", item.id},
-                        {"n", text::without_format(item.name)},
+                        {"n", text::without_hidden(item.name)},
                         {"s", item.size},
                         {"ts", item.ts}});
     }

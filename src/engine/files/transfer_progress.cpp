@@ -20,7 +20,7 @@ constexpr double kLongestEta = 0x1p53;
 Json file_name_rows(std::span<const NamedSize> names) {
     Json rows = Json::array();
     for (const NamedSize& file : names.first(std::min(names.size(), kMostNamesShown))) {
-        rows.push_back({{"n", text::without_format(file.name)}, {"s", file.size}});
+        rows.push_back({{"n", text::without_hidden(file.name)}, {"s", file.size}});
     }
     return rows;
 }

@@ -35,7 +35,10 @@ Json code_check_view(std::string_view typed) {
 }
 
 LanRoute route_of(const core::lan_event::Connected& event) {
-    LanRoute route{.via = event.method, .callback_port = event.callback_port, .hotspot = event.hotspot};
+    LanRoute route{.via = event.method,
+                   .callback_port = event.callback_port,
+                   .hotspot = event.hotspot,
+                   .connection = event.connection};
     if (const auto address = Ipv4::parse(event.addr); address && address->is_private() && event.port != 0) {
         route.peer = core::LanPeer{event.addr, event.port};
     }
@@ -59,6 +62,7 @@ Connection::Connection(Turn& turn, Link& link, Saved& saved, ServiceGate& gate, 
       identity_(saved, turn.random()),
       search_(turn, saved, identity_),
       handshake_(turn, link, identity_, search_, gate, events, config),
+      candidates_(turn, identity_, search_),
       keepalive_(turn, link),
       invite_(turn, link, identity_, search_, config),
       code_(turn, link, identity_, search_, invite_) {
@@ -114,6 +118,7 @@ void Connection::resume_search() {
 
 // A pairing takes the time it needs, and so does the user who is asked whether to replace another computer.
 void Connection::close_unsecured_link() {
+    candidates_.tick();
     if (!code_.active() && !invite_.pending() && !invite_.awaits_choice()) {
         handshake_.tick();
     }
@@ -138,6 +143,7 @@ void Connection::on_ble_connected(std::uint64_t value_size) {
         return;
     }
     turn_.push_effect(effect::Lan{core::lan_command::Stop{}});
+    candidates_.forget();
     link_.came_up_on_ble(sat::cast<std::size_t>(value_size));
     greet();
 }
@@ -153,8 +159,8 @@ void Connection::on_lan_event(const core::LanEvent& event) {
     namespace lan = core::lan_event;
     std::visit(Overloaded{
                    [this](const lan::Connected& connected) { on_lan_connected(connected); },
-                   [this](const lan::Closed& closed) { on_lan_closed(closed.reason); },
-                   [this](const lan::Frame& frame) { receive(frame.bytes); },
+                   [this](const lan::Closed& closed) { on_lan_closed(closed); },
+                   [this](const lan::Frame& frame) { on_lan_frame(frame); },
                    [this](const lan::NotFound& not_found) {
                        turn_.note_str(not_found.text);
                        search_.on_not_found(not_found.problem);
@@ -165,6 +171,14 @@ void Connection::on_lan_event(const core::LanEvent& event) {
 }
 
 void Connection::on_lan_connected(const core::lan_event::Connected& event) {
+    if (event.on_trial) {
+        if (seeks_paired_phone()) {
+            candidates_.admit(event.addr, route_of(event));
+        } else {
+            turn_.push_effect(effect::Lan{core::lan_command::Dismiss{event.connection}});
+        }
+        return;
+    }
     const bool for_code = event.method == "code";
     if (for_code != code_.active()) {
         // Found by a search that has been replaced since.
@@ -174,6 +188,7 @@ void Connection::on_lan_connected(const core::lan_event::Connected& event) {
         return;
     }
     search_.clear_diagnosis();
+    candidates_.forget();
     link_.came_up_on_lan(route_of(event));
     if (for_code) {
         code_.on_link_up({event.addr, event.port});
@@ -184,14 +199,42 @@ void Connection::on_lan_connected(const core::lan_event::Connected& event) {
     }
 }
 
-void Connection::on_lan_closed(std::string_view reason) {
-    if (code_.active()) {
+void Connection::on_lan_closed(const core::lan_event::Closed& closed) {
+    if (!is_link(closed.connection)) {
+        candidates_.on_closed(closed.connection, closed.reason);
+    } else if (code_.active()) {
         code_.on_link_closed();
-        return;
+    } else {
+        handshake_.on_link_failed();
+        link_closed(Transport::Lan, closed.reason);
+        start_search();
     }
-    handshake_.on_link_failed();
-    link_closed(Transport::Lan, reason);
-    start_search();
+}
+
+void Connection::on_lan_frame(const core::lan_event::Frame& frame) {
+    if (is_link(frame.connection)) {
+        receive(frame.bytes);
+    } else if (auto proven = candidates_.receive(frame.connection, frame.bytes)) {
+        take_proven(std::move(*proven));
+    }
+}
+
+bool Connection::is_link(std::uint64_t connection) const {
+    return link_.on_lan() && link_.lan_route().connection == connection;
+}
+
+// Only then may anyone on the network stand for the phone, and only on trial.
+bool Connection::seeks_paired_phone() const {
+    return identity_.paired() && !code_.active() && !invite_.pending() && !invite_.awaits_choice() &&
+           !link_.up();
+}
+
+void Connection::take_proven(ProvenCandidate proven) {
+    turn_.note("lan: found by {}", proven.route.via);
+    link_.came_up_on_lan(std::move(proven.route));
+    turn_.push_effect(effect::Ble{BleStop{}});
+    search_.clear_diagnosis();
+    handshake_.complete(std::move(proven.session));
 }
 
 void Connection::greet() {
@@ -287,6 +330,7 @@ void Connection::pair(std::optional<core::BridgePair> invite) {
         give_up_link("pairing again");
     }
     handshake_.reset();
+    candidates_.forget();
     invite_.pair(std::move(*invite), turn_.now() + InvitePairing::kTimeAllowed);
 }
 
@@ -311,6 +355,7 @@ void Connection::pair_code(std::string_view typed) {
     if (link_.up()) {
         give_up_link("a code was typed");
     }
+    candidates_.forget();
     code_.start(std::move(*code));
 }
 
@@ -360,6 +405,7 @@ void Connection::forget() {
     search_.clear_diagnosis();
     search_.reset_retries();
     handshake_.reset();
+    candidates_.forget();
     gate_.reset();
     link_.went_down();
     link_.set_searching(false);

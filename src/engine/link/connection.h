@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "core/lan_messages.h"
+#include "engine/link/candidates.h"
 #include "engine/link/code_pairing.h"
 #include "engine/link/handshake.h"
 #include "engine/link/identity.h"
@@ -44,7 +45,11 @@ public:
 
 private:
     void on_lan_connected(const core::lan_event::Connected& event);
-    void on_lan_closed(std::string_view reason);
+    void on_lan_closed(const core::lan_event::Closed& closed);
+    void on_lan_frame(const core::lan_event::Frame& frame);
+    bool is_link(std::uint64_t connection) const;
+    bool seeks_paired_phone() const;
+    void take_proven(ProvenCandidate proven);
     void greet();
     void route(const Json& message);
     void on_overflow();
@@ -72,6 +77,7 @@ private:
     Identity identity_;
     PhoneSearch search_;
     Handshake handshake_;
+    Candidates candidates_;
     Keepalive keepalive_;
     InvitePairing invite_;
     CodePairing code_;

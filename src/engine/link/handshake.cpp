@@ -16,11 +16,6 @@
 namespace quilm::engine {
 namespace {
 
-constexpr Millis kBetweenHellos = 3 * kSecond;
-constexpr Millis kSecureWithinOnBle = 12 * kSecond;
-// A phone on the same network answers in well under a second. Whoever else holds the connection keeps every
-// other caller out meanwhile, so is let go soon.
-constexpr Millis kSecureWithinOnLan = 3 * kSecond;
 constexpr std::size_t kMaxReasonChars = 20;
 constexpr std::size_t kMaxNameChars = 60;
 constexpr std::size_t kMaxModelChars = 40;
@@ -91,7 +86,12 @@ void Handshake::on_hello_ok(const Json& message) {
         link_.close_link();
         return;
     }
-    link_.became_secure(std::move(*session));
+    complete(std::move(*session));
+}
+
+void Handshake::complete(core::SecureLink session) {
+    gate_.forget_answer();
+    link_.became_secure(std::move(session));
     if (link_.on_lan()) {
         lan_hello_pending_ = false;
         search_.reset_retries();
@@ -141,9 +141,8 @@ void Handshake::reset() {
 }
 
 void Handshake::tick() {
-    const Millis limit = link_.on_lan() ? kSecureWithinOnLan : kSecureWithinOnBle;
-    if (link_.phase() == Phase::Connected && elapsed(link_.connected_since(), turn_.now()) > limit) {
-        turn_.note("link: not secure after {} s, closing", limit / kSecond);
+    if (link_.phase() == Phase::Connected && elapsed(link_.connected_since(), turn_.now()) > kTimeToSecure) {
+        turn_.note("link: not secure after {} s, closing", kTimeToSecure / kSecond);
         link_.close_link();
         // Should the transport not report the end, it is asked again after as long, not at every tick.
         link_.start_over();

@@ -19,6 +19,10 @@ struct EngineConfig;
 // Makes a link to the paired phone secure, and introduces this computer on it.
 class Handshake {
 public:
+    static constexpr Millis kBetweenHellos = 3 * kSecond;
+    // A real phone can be slow to answer: a busy one has been seen to take several seconds.
+    static constexpr Millis kTimeToSecure = 12 * kSecond;
+
     Handshake(Turn& turn, Link& link, const Identity& identity, PhoneSearch& search, ServiceGate& gate,
               LinkEvents& events, const EngineConfig& config);
 
@@ -26,6 +30,8 @@ public:
     void greet();
 
     void on_hello_ok(const Json& message);
+    // The link that is up has answered a hello as only the paired phone can.
+    void complete(core::SecureLink session);
     void on_hello_err(const Json& message);
     void on_restart();
 

@@ -92,8 +92,13 @@ void Link::note_dropped(core::wire::Unread why) {
 }
 
 std::optional<Bytes> Link::open_datagram(ByteView sealed) {
-    last_received_ = turn_.now();
-    return session_ ? session_->open_datagram(sealed) : std::nullopt;
+    auto payload = session_ ? session_->open_datagram(sealed) : std::nullopt;
+    // A LAN connection's reader gives up when the connection itself carries nothing, however many datagrams
+    // come by the Wi-Fi path: there they must not spare the keepalive its ping.
+    if (payload && !on_lan()) {
+        last_received_ = turn_.now();
+    }
+    return payload;
 }
 
 void Link::close_link() {

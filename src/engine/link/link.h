@@ -31,6 +31,7 @@ struct LanRoute {
     std::optional<core::LanPeer> peer;  // where, if that is a place to dial again
     std::uint16_t callback_port = 0;
     bool hotspot = false;
+    std::uint64_t connection = 0;  // the transport's number for it, which its frames and its end carry
 };
 
 // The one link to the phone: whether it is up, what carries it, and the way in and out for all that is said.
@@ -52,6 +53,7 @@ public:
     bool hotspot() const { return lan_route_.hotspot; }
 
     Millis connected_since() const { return connected_since_; }
+    // When the phone last said something that keeps the link: a message, or on Bluetooth a datagram.
     Millis last_received() const { return last_received_; }
 
     // Bytes of messages received since the link became secure.
@@ -73,7 +75,7 @@ public:
     std::optional<Json> open(const Json& envelope);
     std::optional<Json> open_bulk(const Json& envelope);
 
-    // Also counts the datagram as a sign of life.
+    // A datagram that opens is a sign of life, as `last_received` counts them; one that does not is nobody's.
     std::optional<Bytes> open_datagram(ByteView sealed);
 
     // Asks the transport to drop the link. It stays up here until the transport reports its end.

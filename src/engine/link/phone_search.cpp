@@ -47,11 +47,21 @@ void PhoneSearch::find_paired_phone() {
     }
     const auto key = core::pair::adv_key(identity_.secret(), *phone_key);
     turn_.push_effect(effect::Ble{BleWatch{.key = key}});
-    if (!key) {
-        return;
+    if (key) {
+        find_on_lan(*key);
     }
+}
+
+void PhoneSearch::find_on_lan() {
+    const std::optional<Bytes> phone_key = identity_.phone_key();
+    if (const auto key = phone_key ? core::pair::adv_key(identity_.secret(), *phone_key) : std::nullopt) {
+        find_on_lan(*key);
+    }
+}
+
+void PhoneSearch::find_on_lan(const core::AdvertKey& key) {
     // What failed at one place is no reason to wait at the others where only the phone can answer.
-    core::lan_command::Find find{.key = *key, .last = remembered(), .wary = lan_paused()};
+    core::lan_command::Find find{.key = key, .last = remembered(), .wary = lan_paused()};
     if (!find.wary) {
         paused_until_.reset();
     }

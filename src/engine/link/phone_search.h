@@ -7,6 +7,7 @@
 
 #include "base/json_fwd.h"
 #include "base/time.h"
+#include "core/advert.h"
 #include "core/lan_peer.h"
 #include "core/lan_problem.h"
 
@@ -27,6 +28,8 @@ public:
 
     // With no phone paired, stops both transports.
     void find_paired_phone();
+    // Only on the local network, as far as a pause lets it; Bluetooth is left as it is.
+    void find_on_lan();
 
     // A LAN link ended before it was secure; `reason` is the phone's, if it gave one.
     void lan_retry(std::string_view reason = {});
@@ -52,6 +55,7 @@ public:
     const std::optional<std::string>& refusal() const { return refusal_; }
 
 private:
+    void find_on_lan(const core::AdvertKey& key);
     void on_network_report(const Json& message);
 
     Turn& turn_;

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "base/json.h"
+#include "base/text.h"
 #include "engine/model/numbers.h"
 
 namespace quilm::engine {
@@ -12,7 +13,7 @@ std::optional<Contact> Contact::from_phone(const Json& row) {
     if (!numbers.is_array()) {
         return std::nullopt;
     }
-    Contact contact{.id = json::text(row, "id"), .n = json::text(row, "n")};
+    Contact contact{.id = json::text(row, "id"), .n = text::without_hidden(json::text(row, "n"))};
     for (const Json& entry : numbers) {
         if (entry.is_array() && !entry.empty() && entry[0].is_string()) {
             const auto label = entry.size() > 1 ? json::as_text(entry[1]) : std::nullopt;

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "base/json.h"
+#include "base/text.h"
 #include "engine/link/link.h"
 #include "engine/model/numbers.h"
 #include "engine/model/stores.h"
@@ -88,7 +89,7 @@ Text TextInbox::read_received(const Json& message) const {
     Text text = read_text(message, json::text(message, "from"));
     text.incoming = true;
     if (const auto name = json::find_text(message, "name")) {
-        text.name = *name;
+        text.name = text::without_hidden(*name);
     }
     if (const auto row = json::find_text(message, "row"); row && !row->empty() && stores_.sms_state_offered) {
         text.bridge_id = *row;

@@ -7,8 +7,10 @@ namespace quilm::test {
 WiredCalls::WiredCalls(EngineRig& rig, WiredPhone& phone)
     : rig_(rig), calls_(phone.heart().add<phone::Calls>(phone.heart().place())) {
     calls_.path().send_udp.add([this](ByteView datagram) {
-        if (session_ && !blocked_) {
-            session_->on_datagram(datagram, phone_endpoint_, rig_.now() - started_);
+        if (!blocked_) {
+            from_phone_ = true;
+            send_as_phone(datagram);
+            from_phone_ = false;
         }
     });
     rig_.attach(*this);
@@ -27,11 +29,21 @@ void WiredCalls::carry_out(const engine::Effect& effect) {
                 phone_endpoint_ = to;
                 send_to_phone(datagram);
             },
-            [this](engine::WifiEvent event) { rig_.post(engine::input::Wifi{std::move(event)}); },
+            [this](engine::WifiEvent event) {
+                if (const auto* data = std::get_if<engine::WifiData>(&event);
+                    data != nullptr && from_phone_) {
+                    last_handed_on_ = data->datagram;
+                }
+                rig_.post(engine::input::Wifi{std::move(event)});
+            },
             [](std::optional<net::Endpoint>) {});
         tick();
     } else if (const auto* send = EngineRig::find<engine::WifiSend>(effect)) {
         send_to_phone(core::wifi::data_datagram(send->datagram));
+    } else if (const auto* opened = EngineRig::find<engine::WifiOpened>(effect)) {
+        if (session_) {
+            session_->on_opened(*opened);
+        }
     } else if (EngineRig::find<engine::WifiStop>(effect)) {
         session_.reset();
     }
@@ -40,6 +52,12 @@ void WiredCalls::carry_out(const engine::Effect& effect) {
 void WiredCalls::tick() {
     if (session_) {
         session_->tick(rig_.now() - started_);
+    }
+}
+
+void WiredCalls::send_as_phone(ByteView datagram) {
+    if (session_) {
+        session_->on_datagram(datagram, phone_endpoint_, rig_.now() - started_);
     }
 }
 

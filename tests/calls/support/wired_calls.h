@@ -24,6 +24,11 @@ public:
     // While the air is blocked, nothing passes on the Wi-Fi path.
     void block_wifi(bool blocked) { blocked_ = blocked; }
 
+    // Hands the Wi-Fi path a datagram from the phone's address, as anyone on the network can.
+    void send_as_phone(ByteView datagram);
+    // The sealed datagram of the phone's that the path last handed to the engine; empty before the first.
+    const Bytes& last_handed_on() const { return last_handed_on_; }
+
 private:
     void carry_out(const engine::Effect& effect) override;
     void tick() override;
@@ -37,6 +42,8 @@ private:
     Millis started_ = 0;
     net::Endpoint phone_endpoint_;
     bool blocked_ = false;
+    bool from_phone_ = false;
+    Bytes last_handed_on_;
 };
 
 }  // namespace quilm::test

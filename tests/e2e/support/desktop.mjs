@@ -1,4 +1,5 @@
 import { execFile } from "node:child_process";
+import { randomInt } from "node:crypto";
 import { existsSync, mkdirSync, writeFileSync } from "node:fs";
 import { dirname, join } from "node:path";
 import { promisify } from "node:util";
@@ -8,6 +9,10 @@ import { tempFolder } from "./temp_folder.mjs";
 import { eventually } from "./wait.mjs";
 
 const NONE_FOUND = 1;
+/** Display numbers are tried from a random one of these on, clear of those that people's displays take. */
+const FIRST_DISPLAY = 100;
+const DISPLAY_NUMBERS = 900;
+const MOST_DISPLAY_TRIES = 40;
 
 // Without service folders the bus starts nothing by itself: no keyring, no portal and no file manager.
 const busConfig = (socket) => `<busconfig>
@@ -123,13 +128,38 @@ export class Desktop {
   }
 
   // It listens on an abstract socket only, which is private to this network. The socket file of the same
-  // name may be that of the user's own display.
+  // name may be that of the user's own display. Yet the displays of tests side by side need numbers of their
+  // own: each compiles its keymap into a file named after its number. The lock file that every X server
+  // honours makes the number its own, and while another holds one, the next is tried.
   async #startDisplay() {
-    const options = "-displayfd 1 -nolisten tcp -nolisten unix -noreset -screen 0 1280x900x24".split(" ");
-    this.env.DISPLAY = `:${await this.launch("Xvfb", ["Xvfb", ...options]).printed()}`;
-    // There is no graphics card, and imitating one costs more than all the rest.
-    this.env.QT_XCB_GL_INTEGRATION = "none";
-    this.env.QT_QUICK_BACKEND = "software";
-    this.env.QTWEBENGINE_CHROMIUM_FLAGS = "--disable-gpu";
+    const options = "-nolisten tcp -nolisten unix -noreset -screen 0 1280x900x24".split(" ");
+    const first = randomInt(DISPLAY_NUMBERS);
+    for (let tried = 0; tried < MOST_DISPLAY_TRIES; ++tried) {
+      const display = `:${FIRST_DISPLAY + ((first + tried) % DISPLAY_NUMBERS)}`;
+      const server = this.launch("Xvfb", ["Xvfb", display, ...options]);
+      // Ended gently, it takes its lock file away.
+      this.#scope.defer(() => server.stop());
+      const env = { ...this.env, DISPLAY: display };
+      const answers = () =>
+        promisify(execFile)("xdotool", ["getdisplaygeometry"], { env }).then(
+          () => true,
+          () => false,
+        );
+      try {
+        await server.until("an answer from the display", answers);
+      } catch (error) {
+        if (server.log.some((line) => line.includes("already active"))) {
+          continue;
+        }
+        throw error;
+      }
+      this.env.DISPLAY = display;
+      // There is no graphics card, and imitating one costs more than all the rest.
+      this.env.QT_XCB_GL_INTEGRATION = "none";
+      this.env.QT_QUICK_BACKEND = "software";
+      this.env.QTWEBENGINE_CHROMIUM_FLAGS = "--disable-gpu";
+      return;
+    }
+    throw new Error(`no display number was free in ${MOST_DISPLAY_TRIES} tries`);
   }
 }

@@ -6,6 +6,7 @@
 namespace quilm::test {
 
 namespace effect = engine::effect;
+namespace lan_command = core::lan_command;
 
 EngineRig::EngineRig() {
     restart_from(std::nullopt);
@@ -50,6 +51,7 @@ void EngineRig::restart_from(const std::optional<std::string>& state) {
     }
     inputs_.clear();
     effects_.clear();
+    lan_search_ = LanSearch::None;
     engine_.emplace(config, state ? std::optional(bytes_of(*state)) : std::nullopt, now_, random_);
     carry_out(engine_->take_effects());
 }
@@ -70,11 +72,24 @@ std::vector<std::string> EngineRig::changed_views() const {
     return views;
 }
 
+void EngineRig::follow_lan_search(const engine::Effect& effect) {
+    if (find<lan_command::Find>(effect)) {
+        lan_search_ = LanSearch::PairedPhone;
+    } else if (find<lan_command::PairAt>(effect)) {
+        lan_search_ = LanSearch::Invite;
+    } else if (find<lan_command::AskCode>(effect)) {
+        lan_search_ = LanSearch::Code;
+    } else if (find<lan_command::Stop>(effect) || find<lan_command::Prove>(effect)) {
+        lan_search_ = LanSearch::None;
+    }
+}
+
 void EngineRig::carry_out(std::vector<engine::Effect> effects) {
     for (engine::Effect& one : effects) {
         if (const auto* save = find<effect::Save>(one)) {
             saved_ = text_of(save->state);
         }
+        follow_lan_search(one);
         for (Peer* peer : peers_) {
             peer->carry_out(one);
         }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <deque>
 #include <optional>
 #include <string>
@@ -42,6 +43,14 @@ public:
     void command(Json command);
 
     Millis now() const { return now_; }
+
+    // What the local-network transport looks for, as the engine's orders have left it. Only a search for the
+    // paired phone puts what it reaches on trial.
+    enum class LanSearch { None, PairedPhone, Invite, Code };
+    LanSearch lan_search() const { return lan_search_; }
+
+    // Each connection that the transport makes has a number of its own.
+    std::uint64_t next_connection() { return ++connections_; }
 
     // Lets time pass, with a tick every 250 ms and one at its very end.
     void advance(std::chrono::milliseconds span);
@@ -98,6 +107,7 @@ public:
     engine::EngineConfig config{"Desk", "Tower 3", "Windows", "1.9.0 (windows)", "Downloads/Quilm"};
 
 private:
+    void follow_lan_search(const engine::Effect& effect);
     void carry_out(std::vector<engine::Effect> effects);
 
     Millis now_ = kStart;
@@ -107,6 +117,8 @@ private:
     std::deque<engine::Input> inputs_;
     std::vector<engine::Effect> effects_;
     std::string saved_;
+    LanSearch lan_search_ = LanSearch::None;
+    std::uint64_t connections_ = 0;
 };
 
 }  // namespace quilm::test

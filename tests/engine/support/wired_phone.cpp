@@ -29,9 +29,16 @@ WiredPhone::~WiredPhone() {
 void WiredPhone::link_up(std::string method, bool hotspot) {
     transport_ = Transport::Lan;
     heart_.link().open_lan();
+    connection_ = rig_.next_connection();
+    on_trial_ = rig_.lan_search() == EngineRig::LanSearch::PairedPhone && method != "qr" && method != "code";
     const std::uint16_t port = method == "callback" ? 0 : kPort;
-    rig_.feed(input::Lan{
-        lan_event::Connected{address_.to_string(), std::move(method), port, kCallbackPort, hotspot}});
+    rig_.feed(input::Lan{lan_event::Connected{.addr = address_.to_string(),
+                                              .method = std::move(method),
+                                              .port = port,
+                                              .callback_port = kCallbackPort,
+                                              .hotspot = hotspot,
+                                              .connection = connection_,
+                                              .on_trial = on_trial_}});
 }
 
 void WiredPhone::link_up_over_bluetooth(std::size_t value_size) {
@@ -75,9 +82,22 @@ void WiredPhone::carry_out(const engine::Effect& effect) {
 }
 
 void WiredPhone::carry_out_on_lan(const engine::Effect& effect) {
-    if (const auto* send = EngineRig::find<lan_command::Send>(effect)) {
+    if (const auto* send = EngineRig::find<lan_command::Send>(effect); send && !on_trial_) {
         heart_.link().receive(send->text);
-    } else if (EngineRig::find<lan_command::Close>(effect)) {
+    } else if (const auto* to = EngineRig::find<lan_command::SendTo>(effect);
+               to && to->connection == connection_) {
+        heart_.link().receive(to->text);
+    } else if (const auto* proved = EngineRig::find<lan_command::Prove>(effect); proved && on_trial_) {
+        // The search ends with every other connection on trial.
+        if (proved->connection == connection_) {
+            on_trial_ = false;
+        } else {
+            cut();
+        }
+    } else if (const auto* dismissed = EngineRig::find<lan_command::Dismiss>(effect);
+               dismissed && dismissed->connection == connection_) {
+        cut();
+    } else if (EngineRig::find<lan_command::Close>(effect) && !on_trial_) {
         post_closed("closed by computer");
     } else if (EngineRig::find<lan_command::Stop>(effect) || EngineRig::find<lan_command::PairAt>(effect) ||
                EngineRig::find<lan_command::AskCode>(effect)) {
@@ -105,7 +125,7 @@ void WiredPhone::post_outputs() {
         std::visit(Overloaded{
                        [this](phone::output::Text& out) {
                            if (transport_ == Transport::Lan) {
-                               rig_.post(input::Lan{lan_event::Frame{to_bytes(out.text)}});
+                               rig_.post(input::Lan{lan_event::Frame{to_bytes(out.text), connection_}});
                            } else {
                                rig_.post(input::Message{to_bytes(out.text)});
                            }
@@ -120,7 +140,7 @@ void WiredPhone::post_outputs() {
 
 void WiredPhone::post_closed(std::string lan_reason) {
     if (transport_ == Transport::Lan) {
-        rig_.post(input::Lan{lan_event::Closed{std::move(lan_reason)}});
+        rig_.post(input::Lan{lan_event::Closed{std::move(lan_reason), connection_}});
     } else {
         rig_.post(input::LinkClosed{});
     }

@@ -12,7 +12,8 @@
 namespace quilm::test {
 
 // The simulated phone, and the two transports between it and a rig's engine. Each call returns once both
-// sides have said all they have to say. A link only comes up when the test brings it up.
+// sides have said all they have to say. A link only comes up when the test brings it up. A connection that
+// the search for the paired phone has reached is on trial until the engine says it has proved itself.
 class WiredPhone final : private EngineRig::Peer {
 public:
     static constexpr std::uint16_t kPort = 47821;
@@ -27,7 +28,11 @@ public:
     void link_up(std::string method = "last", bool hotspot = false);
     void link_up_over_bluetooth(std::size_t value_size = 182);
     void drop_link() { order({{"do", "drop_link"}}); }
+    // Connected, on trial or not.
     bool linked() const { return transport_.has_value(); }
+    bool on_trial() const { return linked() && on_trial_; }
+    // The number of the LAN connection, the last one if none is up.
+    std::uint64_t connection() const { return connection_; }
 
     // Hands the engine this phone's invite.
     void show_invite();
@@ -68,6 +73,8 @@ private:
     SeededRandom random_;
     phone::Phone heart_;
     std::optional<Transport> transport_;
+    std::uint64_t connection_ = 0;
+    bool on_trial_ = false;
     std::vector<Json> reports_;
 };
 

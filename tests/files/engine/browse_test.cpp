@@ -110,16 +110,20 @@ TEST_F(Browse, FetchesEachPickedItemOnce) {
 }
 
 TEST_F(Browse, ShowsNamesAsTheyLookWithoutTheCharactersThatReorderThem) {
+    // England's flag, drawn from its tags, is part of the name.
+    const std::string name =
+        "report\u202etxt \U0001F3F4\U000E0067\U000E0062\U000E0065\U000E006E\U000E0067\U000E007F.exe";
+    const std::string shown =
+        "reporttxt \U0001F3F4\U000E0067\U000E0062\U000E0065\U000E006E\U000E0067\U000E007F.exe";
     open_photos();
-    report(engine::BrowseListed{.items = {{.id = "i:1", .name = "report\u202etxt.exe", .size = 4, .ts = 5}},
+    report(engine::BrowseListed{.items = {{.id = "i:1", .name = name, .size = 4, .ts = 5}},
                                 .request = last_page().request});
-    EXPECT_EQ(view("browse_items", "photo")["items"][0]["n"], "reporttxt.exe");
+    EXPECT_EQ(view("browse_items", "photo")["items"][0]["n"], shown);
     press("browse_get", {{"ids", {"i:1"}}});
-    EXPECT_EQ(view("files")["names"], (Json{{{"n", "reporttxt.exe"}, {"s", 4}}}));
+    EXPECT_EQ(view("files")["names"], (Json{{{"n", shown}, {"s", 4}}}));
     // The file service makes a safe name of the phone's own.
     answer("T");
-    EXPECT_THAT(effects<engine::TransferStart>().at(0).items,
-                ElementsAre(FieldsAre("i:1", "report\u202etxt.exe", 4)));
+    EXPECT_THAT(effects<engine::TransferStart>().at(0).items, ElementsAre(FieldsAre("i:1", name, 4)));
 }
 
 TEST_F(Browse, ThePhoneIsAskedOneQuestionAtATime) {

@@ -65,8 +65,13 @@ protected:
         }
     }
 
-    Json over_lan(const Json& message) {
-        lan->post(command::Send{json::dump(message)});
+    // To the link, or to a connection still on trial.
+    Json over_lan(const Json& message, std::optional<std::uint64_t> on_trial = {}) {
+        if (on_trial) {
+            lan->post(command::SendTo{*on_trial, json::dump(message)});
+        } else {
+            lan->post(command::Send{json::dump(message)});
+        }
         return json::parse(text_of(await<event::Frame>().bytes)).value();
     }
 
@@ -83,10 +88,13 @@ protected:
         }
     }
 
-    core::SecureLink shake_hands(Over transport) {
+    core::SecureLink shake_hands(Over transport, std::optional<std::uint64_t> on_trial = {}) {
         const auto keys = core::HelloKeys::generate(core::system_random());
         const Json hello = pair::hello_with_key_id(keys, secret, invite.phone_public);
-        const Json answer = transport == Over::Lan ? over_lan(hello) : over_bluetooth(hello);
+        const Json answer = transport == Over::Lan ? over_lan(hello, on_trial) : over_bluetooth(hello);
+        if (on_trial) {
+            lan->post(command::Prove{*on_trial});
+        }
         return pair::open_bridge_handshake(keys, secret, invite.phone_public, answer).value();
     }
 
@@ -122,8 +130,9 @@ TEST_F(PhoneProgram, IsFoundInEachWayThatIsSwitchedOn) {
         order(switches);
         order({{"do", "back"}});
         lan->post(command::Find{.key = key, .last = core::LanPeer{first.addr, first.port}});
-        EXPECT_EQ(await<event::Connected>().method, method);
-        shake_hands(Over::Lan);
+        const auto found = await<event::Connected>();
+        EXPECT_EQ(found.method, method);
+        shake_hands(Over::Lan, found.connection);
     }
 }
 

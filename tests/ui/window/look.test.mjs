@@ -18,12 +18,30 @@ function langbarWhileScrolling() {
   return { scrolled: page.scrollTop, before, after: place() };
 }
 
-// Runs in the page. The bottom padding of a page's content, and how a change of it is eased.
-function bottomPadding() {
-  const { paddingBottom, transitionProperty, transitionDuration } = getComputedStyle(
-    document.querySelector(".wrap"),
-  );
-  return { paddingBottom, transitionProperty, transitionDuration };
+// Runs in the page. The bottom padding of a page's content `ms` after the motions now running began.
+function bottomPaddingAt(ms) {
+  for (const motion of document.getAnimations()) {
+    motion.currentTime = ms;
+  }
+  return parseFloat(getComputedStyle(document.querySelector(".wrap")).paddingBottom);
+}
+
+/**
+ * Gives the bottom padding of the page's content at the start, halfway and at the end of its .3 s ease, after
+ * `change`. The page's clock stands still meanwhile, so that a busy machine sees the same moments.
+ */
+async function easedPadding(page, change, changed) {
+  const devtools = await page.raw.createCDPSession();
+  await devtools.send("Animation.setPlaybackRate", { playbackRate: 0 });
+  await change();
+  await page.until(changed);
+  const padding = [];
+  for (const ms of [0, 150, 300]) {
+    padding.push(await page.raw.evaluate(bottomPaddingAt, ms));
+  }
+  await devtools.send("Animation.setPlaybackRate", { playbackRate: 1 });
+  await devtools.detach();
+  return padding;
 }
 
 /** Presses Tab until the focus is on an element that matches `selector`, and gives its look. */
@@ -77,13 +95,17 @@ story("rows, suggestions, pushed pages, avatars and the send button look as draw
     "a row focused from the keyboard",
   );
 
-  // Each page is drawn afresh, so the easing is seen only in the style.
-  const eased = { transitionProperty: "padding-bottom", transitionDuration: "0.3s" };
-  assert.deepEqual(await page.raw.evaluate(bottomPadding), { paddingBottom: "112px", ...eased });
-  await page.click(".row[data-key]");
-  await page.see(".pushed .back");
-  assert.deepEqual(await page.raw.evaluate(bottomPadding), { paddingBottom: "40px", ...eased });
-  await page.click(".back");
+  // The tab bar leaves a pushed page, and comes back with its list; the room kept for it eases in between.
+  const changes = [
+    ["pushing a page", ".row[data-key]", () => document.querySelector(".pushed .back"), [112, 40]],
+    ["going back", ".back", () => !document.querySelector(".pushed"), [40, 112]],
+  ];
+  for (const [what, button, changed, [from, to]] of changes) {
+    const [start, halfway, end] = await easedPadding(page, () => page.click(button), changed);
+    assert.deepEqual([start, end], [from, to], `the room for the tab bar on ${what}`);
+    const between = Math.min(from, to) < halfway && halfway < Math.max(from, to);
+    assert.ok(between, `halfway through ${what}, the room was ${halfway}px`);
+  }
 
   await page.openTab("messages");
   await page.click(".row", "Ada Lindqvist");
