@@ -1,7 +1,7 @@
 #include "lan/candidates.h"
 
 #include <algorithm>
-#include <ranges>
+#include <utility>
 
 namespace quilm::lan {
 void Candidate::close() {
@@ -75,7 +75,10 @@ std::uint64_t Candidates::make_room() {
         ++held[trial.address];
     }
     const auto busyness = [&](Ipv4 address) { return std::pair(held[address], calls_[address]); };
-    const auto busiest = busyness(std::ranges::max(held | std::views::keys, {}, busyness));
+    decltype(busyness(Ipv4{})) busiest{};
+    for (const auto& [address, count] : held) {
+        busiest = std::max(busiest, busyness(address));
+    }
     // The oldest first: whoever has waited longest without a word has had the most time to say one.
     auto chosen = trials_.end();
     for (auto trial = trials_.begin(); trial != trials_.end(); ++trial) {
