@@ -30,7 +30,11 @@ if(QUILM_SANITIZE)
         add_compile_options(-fno-sanitize=vptr)
     endif()
     if(QUILM_SANITIZE MATCHES fuzzer)
-        add_compile_options(-fsanitize-coverage-ignorelist=${CMAKE_SOURCE_DIR}/fuzz/coverage_ignored.txt)
+        set(ignored ${CMAKE_SOURCE_DIR}/fuzz/coverage_ignored.txt)
+        # Neither ninja nor ccache reads the list, so its digest stands in the flags: a new list builds anew.
+        file(MD5 ${ignored} ignored_digest)
+        set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${ignored})
+        add_compile_options(-fsanitize-coverage-ignorelist=${ignored} -DQUILM_COVERAGE_IGNORED=${ignored_digest})
     endif()
     if(QUILM_SANITIZE MATCHES thread)
         # Asio's blocking sockets pass through a fence that the thread sanitizer cannot follow, and GCC says so.
