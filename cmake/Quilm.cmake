@@ -30,11 +30,12 @@ if(QUILM_SANITIZE)
         add_compile_options(-fno-sanitize=vptr)
     endif()
     if(QUILM_SANITIZE MATCHES fuzzer)
-        set(ignored ${CMAKE_SOURCE_DIR}/fuzz/coverage_ignored.txt)
-        # Neither ninja nor ccache reads the list, so its digest stands in the flags: a new list builds anew.
-        file(MD5 ${ignored} ignored_digest)
-        set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${ignored})
-        add_compile_options(-fsanitize-coverage-ignorelist=${ignored} -DQUILM_COVERAGE_IGNORED=${ignored_digest})
+        # Neither ninja nor ccache reads the list of code whose edges are not counted, so the compiler is given
+        # a copy named by its digest: a new list is a new flag, and builds anew.
+        file(MD5 ${CMAKE_SOURCE_DIR}/fuzz/coverage_ignored.txt digest)
+        set(ignored ${CMAKE_BINARY_DIR}/coverage_ignored-${digest}.txt)
+        configure_file(${CMAKE_SOURCE_DIR}/fuzz/coverage_ignored.txt ${ignored} COPYONLY)
+        add_compile_options(-fsanitize-coverage-ignorelist=${ignored})
     endif()
     if(QUILM_SANITIZE MATCHES thread)
         # Asio's blocking sockets pass through a fence that the thread sanitizer cannot follow, and GCC says so.
